@@ -17,7 +17,7 @@ class HuffmanTable {
 
   unsigned decode(BitReader& in) const {
     const Entry entry = table_[in.peek(maxWidth_)];
-    if (entry.width == 0) fail(ACE_CRC_ERROR);  // a code the table does not assign
+    if (!entry.assigned) fail(ACE_CRC_ERROR);  // a code the table does not assign
     in.skip(entry.width);
     return entry.symbol;
   }
@@ -26,6 +26,7 @@ class HuffmanTable {
   struct Entry {
     uint16_t symbol;
     uint8_t width;
+    bool assigned;
   };
   std::vector<Entry> table_;
   unsigned maxWidth_ = 0;

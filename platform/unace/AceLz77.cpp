@@ -5,8 +5,10 @@
 namespace zud::unace {
 namespace {
 
-constexpr unsigned kMainCodes = 260 + kMaxDictionaryBits + 1;
-constexpr unsigned kLengthCodes = 255;
+// The last main symbol (a mode change) and the last length symbol are part of the code spaces even where
+// a stream never uses them: the transmitted widths may cover them.
+constexpr unsigned kMainCodes = 260 + kMaxDictionaryBits + 2;
+constexpr unsigned kLengthCodes = 256;
 constexpr unsigned kMaxCodeWidth = 11;
 constexpr unsigned kFirstDistanceHistory = 256;
 constexpr unsigned kFirstDistanceBits = 260;
@@ -19,8 +21,6 @@ constexpr std::size_t kFlushThreshold = 1 << 16;
 void Lz77Decoder::reset() {
   pos_ = 0;
   flushed_ = 0;
-  distances_ = {};
-  symbolsLeft_ = 0;
 }
 
 void Lz77Decoder::readTables(BitReader& in) {
@@ -49,7 +49,9 @@ void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, 
   if (window_.empty()) window_.assign(kWindowSize, 0);
   dictionarySize_ = uint32_t{1} << std::min(dictionaryBits, kMaxDictionaryBits);
   const uint64_t end = pos_ + size;
+  // Every entry starts with its own tables and distance history; only the dictionary carries over.
   symbolsLeft_ = 0;
+  distances_ = {};
   while (pos_ < end) {
     if (symbolsLeft_ == 0) readTables(in);
     --symbolsLeft_;
