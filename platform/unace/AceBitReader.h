@@ -62,7 +62,7 @@ class BitReader {
 
   static constexpr int kMaxOverrunWords = 64;
   ByteSource& source_;
-  std::array<uint8_t, 1 << 16> buffer_{};
+  std::array<uint8_t, 1 << 16> buffer_;  // only [pos_, end_) is ever read
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   uint64_t bits_ = 0;

@@ -2,9 +2,9 @@
 // themselves (a small code for width deltas with runs of zeros).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "platform/unace/AceBitReader.h"
 
@@ -12,11 +12,16 @@ namespace zud::unace {
 
 class HuffmanTable {
  public:
+  static constexpr unsigned kMaxWidth = 11;
+  static constexpr std::size_t kMaxSymbols = 512;
+
+  HuffmanTable() { table_[0] = Entry{0, 0, false}; }
+
   // Throws ACE_CRC_ERROR when the widths exceed `maxWidth` or over-subscribe the code space.
   void build(std::span<const uint8_t> widths, unsigned maxWidth);
 
   unsigned decode(BitReader& in) const {
-    const Entry entry = table_[in.peek(maxWidth_)];
+    const Entry entry = table_[in.peek(tableBits_)];
     if (!entry.assigned) fail(ACE_CRC_ERROR);  // a code the table does not assign
     in.skip(entry.width);
     return entry.symbol;
@@ -28,11 +33,13 @@ class HuffmanTable {
     uint8_t width;
     bool assigned;
   };
-  std::vector<Entry> table_;
-  unsigned maxWidth_ = 0;
+  // Filled by build() up to 1 << tableBits_; left uninitialised beyond, as clearing it costs more than
+  // decoding a small entry.
+  std::array<Entry, std::size_t{1} << kMaxWidth> table_;
+  unsigned tableBits_ = 0;
 };
 
-// Reads the widths of `numCodes` codes (at most `maxWidth` bits each) and builds `table` from them.
+// Reads the widths of at most `numCodes` codes (at most `maxWidth` bits each) and builds `table`.
 void readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, HuffmanTable& table);
 
 }  // namespace zud::unace

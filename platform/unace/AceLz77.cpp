@@ -1,6 +1,7 @@
 #include "platform/unace/AceLz77.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zud::unace {
 namespace {
@@ -12,9 +13,10 @@ constexpr unsigned kLengthCodes = 256;
 constexpr unsigned kMaxCodeWidth = 11;
 constexpr unsigned kFirstDistanceHistory = 256;
 constexpr unsigned kFirstDistanceBits = 260;
-constexpr std::size_t kWindowSize = std::size_t{1} << kMaxDictionaryBits;
-constexpr std::size_t kWindowMask = kWindowSize - 1;
 constexpr std::size_t kFlushThreshold = 1 << 16;
+// The window holds the dictionary and what has not been flushed yet: a flush follows at most one match
+// after kFlushThreshold bytes.
+constexpr unsigned kMinWindowBits = 17;
 
 }  // namespace
 
@@ -29,25 +31,49 @@ void Lz77Decoder::readTables(BitReader& in) {
   symbolsLeft_ = in.read(15);
 }
 
+void Lz77Decoder::reserveWindow(unsigned dictionaryBits) {
+  const std::size_t size = std::size_t{1} << std::max(dictionaryBits, kMinWindowBits);
+  if (size <= windowMask_ + 1 && window_) return;
+  // A larger dictionary than before: the bytes kept move to their places in the larger ring.
+  auto larger = std::make_unique_for_overwrite<uint8_t[]>(size);
+  const uint64_t kept = window_ ? std::min<uint64_t>(pos_, windowMask_ + 1) : 0;
+  for (uint64_t p = pos_ - kept; p < pos_; ++p) larger[p & (size - 1)] = window_[p & windowMask_];
+  window_ = std::move(larger);
+  windowMask_ = size - 1;
+}
+
 void Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
   // `distance` counts from the byte before the current one.
   if (distance >= dictionarySize_ || distance >= pos_) fail(ACE_CRC_ERROR);
-  const uint64_t stop = std::min<uint64_t>(pos_ + length, end);
-  for (; pos_ < stop; ++pos_) window_[pos_ & kWindowMask] = window_[(pos_ - distance - 1) & kWindowMask];
+  length = static_cast<uint32_t>(std::min<uint64_t>(length, end - pos_));
+  const std::size_t to = pos_ & windowMask_;
+  const std::size_t from = (pos_ - distance - 1) & windowMask_;
+  uint8_t* window = window_.get();
+  if (to + length <= windowMask_ && from + length <= windowMask_) {
+    if (distance >= length) {
+      std::memcpy(window + to, window + from, length);
+    } else {
+      for (uint32_t i = 0; i < length; ++i) window[to + i] = window[from + i];  // overlapping: a run
+    }
+  } else {
+    for (uint32_t i = 0; i < length; ++i) window[(to + i) & windowMask_] = window[(from + i) & windowMask_];
+  }
+  pos_ += length;
 }
 
 void Lz77Decoder::flush(EntrySink& sink) {
   while (flushed_ < pos_) {
-    const std::size_t start = flushed_ & kWindowMask;
-    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(pos_ - flushed_, kWindowSize - start));
-    sink.put(window_.data() + start, count);
+    const std::size_t start = flushed_ & windowMask_;
+    const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(pos_ - flushed_, windowMask_ + 1 - start));
+    sink.put(window_.get() + start, count);
     flushed_ += count;
   }
 }
 
 void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, EntrySink& sink) {
-  if (window_.empty()) window_.assign(kWindowSize, 0);
-  dictionarySize_ = uint32_t{1} << std::min(dictionaryBits, kMaxDictionaryBits);
+  dictionaryBits = std::min(dictionaryBits, kMaxDictionaryBits);
+  reserveWindow(dictionaryBits);
+  dictionarySize_ = uint32_t{1} << dictionaryBits;
   const uint64_t end = pos_ + size;
   // Every entry starts with its own tables and distance history; only the dictionary carries over.
   symbolsLeft_ = 0;
@@ -57,7 +83,7 @@ void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, 
     --symbolsLeft_;
     const unsigned symbol = mainCode_.decode(in);
     if (symbol < kFirstDistanceHistory) {
-      window_[pos_++ & kWindowMask] = static_cast<uint8_t>(symbol);
+      window_[pos_++ & windowMask_] = static_cast<uint8_t>(symbol);
     } else if (symbol < kFirstDistanceBits) {
       const unsigned index = symbol - kFirstDistanceHistory;
       const uint32_t distance = distances_[index];

@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/unace/AceBitReader.h"
 #include "platform/unace/AceEntrySink.h"
@@ -22,11 +22,13 @@ class Lz77Decoder {
   void decode(BitReader& in, uint64_t size, unsigned dictionaryBits, EntrySink& sink);
 
  private:
+  void reserveWindow(unsigned dictionaryBits);
   void readTables(BitReader& in);
   void copyMatch(uint32_t distance, uint32_t length, uint64_t end);
   void flush(EntrySink& sink);
 
-  std::vector<uint8_t> window_;  // the dictionary, a ring of 1 << kMaxDictionaryBits bytes
+  std::unique_ptr<uint8_t[]> window_;  // the dictionary, a ring of windowMask_ + 1 bytes
+  std::size_t windowMask_ = 0;
   uint64_t pos_ = 0;             // bytes produced since the last reset
   uint64_t flushed_ = 0;
   uint32_t dictionarySize_ = 0;
