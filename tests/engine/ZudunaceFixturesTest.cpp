@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,31 +12,13 @@
 #include "engine/Zudunace_Headers.h"
 #include "tests/engine/AceRunHarness.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Md5List.h"
 #include "tests/support/TempDir.h"
 
 namespace zud::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// name -> MD5 from a fixture's ".md5" list.
-std::map<std::string, std::string> md5List(const std::string& archive) {
-  std::ifstream in(fixturePath(archive + ".md5"));
-  std::map<std::string, std::string> sums;
-  for (std::string line; std::getline(in, line);)
-    if (line.size() > 34) sums[line.substr(34)] = line.substr(0, 32);
-  return sums;
-}
-
-std::string md5Of(const fs::path& file) {
-  const std::string command = "md5sum '" + file.string() + "'";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  std::array<char, 33> sum{};
-  const std::size_t got = std::fread(sum.data(), 1, 32, pipe);
-  pclose(pipe);
-  return std::string(sum.data(), got);
-}
 
 std::string withSlashes(std::string name) {
   std::replace(name.begin(), name.end(), '\\', '/');

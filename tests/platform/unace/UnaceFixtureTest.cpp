@@ -1,8 +1,10 @@
 // The shared ACE fixtures read through the library: every entry and directory reported, volumes
 // followed, hostile headers refused.
+#include <map>
 #include <set>
 
 #include "tests/platform/unace/UnaceTestBase.h"
+#include "tests/support/Md5List.h"
 
 namespace zud::test {
 namespace {
@@ -57,6 +59,39 @@ TEST_F(UnaceFixtures, EveryEntryAndDirectoryIsReported) {
       EXPECT_EQ(callbackLog().volumeCalls[0].first, fixturePath(c.firstVolumeNotified).string());
       EXPECT_EQ(callbackLog().volumeCalls[0].second, ACE_VOL_NOTIFY);
     }
+  }
+}
+
+TEST_F(UnaceFixtures, EveryListedOutputMatchesItsMd5) {
+  struct Case {
+    const char* archive;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"ace/onefile.ace", nullptr}, {"ace/ZGFX2.ace", nullptr}, {"ace/Patch.ace", nullptr},
+      {"ace/ALCHT.ACE", nullptr},   {"ace/trps.ace", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ZUD_REQUIRE_FIXTURE(c.archive);
+    const auto out = path(std::filesystem::path(c.archive).stem().string());
+    OpenedArchive archive(fixturePath(c.archive));
+    ASSERT_NE(archive.handle(), nullptr);
+    if (c.password) lib().setPassword(archive.handle(), c.password);
+    AceHeaderData header{};
+    int read;
+    while ((read = lib().readHeader(archive.handle(), &header)) == ACE_OK) {
+      const auto target = out / withSlashes(header.FileName);
+      if (header.FileAttr & ACE_ATTR_DIRECTORY) {
+        std::filesystem::create_directories(target);
+        EXPECT_EQ(lib().processFile(archive.handle(), ACE_SKIP, nullptr), ACE_OK);
+        continue;
+      }
+      std::filesystem::create_directories(target.parent_path());
+      EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, target.c_str()), ACE_OK) << header.FileName;
+    }
+    EXPECT_EQ(read, ACE_END_OF_ARCHIVE);
+    for (const auto& [name, sum] : md5List(c.archive)) EXPECT_EQ(md5Of(out / name), sum) << name;
   }
 }
 
