@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "platform/unace/AceDecryptingSource.h"
 #include "platform/unace/AceError.h"
 #include "platform/unace/AceOutputFile.h"
 
@@ -38,13 +40,19 @@ int AceSession::readHeader(AceHeaderData& header) {
 }
 
 void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
-  if (entry.flags & kFlagPassword) fail(ACE_UNSUPPORTED_METHOD);
+  // An encrypted entry is read through the cipher, from a fresh start for every entry.
+  std::optional<DecryptingSource> decrypted;
+  if (entry.flags & kFlagPassword) {
+    if (password_.empty()) fail(ACE_BAD_PASSWORD);
+    decrypted.emplace(archive_, password_);
+  }
+  ByteSource& packed = decrypted ? static_cast<ByteSource&>(*decrypted) : archive_;
   switch (entry.method) {
     case kMethodStored: {
       uint8_t buffer[1 << 16];
       uint64_t left = entry.origSize;
       while (left > 0) {
-        const std::size_t got = archive_.read(buffer, static_cast<std::size_t>(std::min<uint64_t>(left, sizeof buffer)));
+        const std::size_t got = packed.read(buffer, static_cast<std::size_t>(std::min<uint64_t>(left, sizeof buffer)));
         if (got == 0) fail(ACE_READ_ERROR);
         sink.put(buffer, got);
         left -= got;
@@ -53,7 +61,7 @@ void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
     }
     case kMethodLz77: {
       if (!archive_.solid()) lz77_.reset();
-      BitReader in(archive_);
+      BitReader in(packed);
       lz77_.decode(in, entry.origSize, entry.dictionaryBits(), sink);
       return;
     }

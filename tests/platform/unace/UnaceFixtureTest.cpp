@@ -69,7 +69,7 @@ TEST_F(UnaceFixtures, EveryListedOutputMatchesItsMd5) {
   };
   const Case cases[] = {
       {"ace/onefile.ace", nullptr}, {"ace/ZGFX2.ace", nullptr}, {"ace/Patch.ace", nullptr},
-      {"ace/ALCHT.ACE", nullptr},   {"ace/trps.ace", nullptr},
+      {"ace/ALCHT.ACE", nullptr},   {"ace/trps.ace", nullptr},    {"ace/passwd2.ace", "1234"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);

@@ -1,0 +1,35 @@
+// The packed data of an encrypted entry, decrypted as they are read: ACE's Blowfish in CBC mode, little-
+// endian halves, from a zero initial vector at the start of every entry.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/unace/AceBlowfish.h"
+#include "platform/unace/AceByteSource.h"
+
+namespace zud::unace {
+
+class DecryptingSource : public ByteSource {
+ public:
+  DecryptingSource(ByteSource& packed, std::string_view password);
+
+  // Throws ACE_READ_ERROR when the packed data end inside a block.
+  std::size_t read(uint8_t* buffer, std::size_t size) override;
+
+ private:
+  void refill();
+
+  static constexpr std::size_t kBlockSize = 8;
+  ByteSource& packed_;
+  Blowfish cipher_;
+  uint32_t chainLeft_ = 0;
+  uint32_t chainRight_ = 0;
+  // buffer_[pos_, plainEnd_) is decrypted and not yet delivered; [plainEnd_, rawEnd_) the start of a block.
+  std::array<uint8_t, 1 << 14> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t plainEnd_ = 0;
+  std::size_t rawEnd_ = 0;
+};
+
+}  // namespace zud::unace
