@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/unace/AceBlockedOutput.h"
 #include "platform/unace/AceError.h"
 #include "platform/unace/AceOutputFile.h"
 
@@ -37,6 +38,12 @@ int AceSession::readHeader(AceHeaderData& header) {
   return ACE_OK;
 }
 
+void AceSession::decodeLz77(const FileHeader& entry, Lz77Output& out) {
+  if (!archive_.solid()) lz77_.reset();
+  BitReader in(archive_);
+  lz77_.decode(in, entry.origSize, entry.dictionaryBits(), out);
+}
+
 void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
   if (entry.flags & kFlagPassword) fail(ACE_UNSUPPORTED_METHOD);
   switch (entry.method) {
@@ -52,10 +59,12 @@ void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
       return;
     }
     case kMethodLz77: {
-      if (!archive_.solid()) lz77_.reset();
-      BitReader in(archive_);
-      lz77_.decode(in, entry.origSize, entry.dictionaryBits(), sink);
-      return;
+      PlainOutput out(sink);
+      return decodeLz77(entry, out);
+    }
+    case kMethodBlocked: {
+      BlockedOutput out(sink);
+      return decodeLz77(entry, out);
     }
     default:
       fail(ACE_UNSUPPORTED_METHOD);
