@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,20 +61,16 @@ std::vector<std::string> presentArchives() {
   return found;
 }
 
-void BM_AceLibrary(benchmark::State& state) {
-  const auto archives = presentArchives();
-  if (archives.empty()) return state.SkipWithError("the ACE fixtures are missing");
+void aceLibrary(benchmark::State& state, const std::vector<std::string>& archives) {
   uint64_t bytes = 0;
   for (auto _ : state)
     for (const auto& archive : archives) bytes += decodeArchive(archive, nullptr);
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_AceLibrary)->Unit(benchmark::kMillisecond);
 
-void BM_ZlibLevel9(benchmark::State& state) {
+void zlibLevel9(benchmark::State& state, const std::vector<std::string>& archives) {
   std::vector<std::vector<uint8_t>> outputs;
-  for (const auto& archive : presentArchives()) decodeArchive(archive, &outputs);
-  if (outputs.empty()) return state.SkipWithError("the ACE fixtures are missing");
+  for (const auto& archive : archives) decodeArchive(archive, &outputs);
   std::vector<std::vector<uint8_t>> packed;
   for (const auto& plain : outputs) {
     uLongf size = compressBound(plain.size());
@@ -95,8 +92,26 @@ void BM_ZlibLevel9(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_ZlibLevel9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The whole set first, then each archive on its own (many small entries weigh differently from a few
+// large ones).
+int main(int argc, char** argv) {
+  const auto archives = presentArchives();
+  if (archives.empty()) {
+    std::fprintf(stderr, "the ACE fixtures are missing\n");
+    return 1;
+  }
+  benchmark::RegisterBenchmark("ace/all", aceLibrary, archives)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("zlib9/all", zlibLevel9, archives)->Unit(benchmark::kMillisecond);
+  for (const auto& archive : archives) {
+    const std::string name = std::filesystem::path(archive).filename().string();
+    benchmark::RegisterBenchmark(("ace/" + name).c_str(), aceLibrary, std::vector{archive})->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("zlib9/" + name).c_str(), zlibLevel9, std::vector{archive})->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

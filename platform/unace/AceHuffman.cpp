@@ -1,6 +1,7 @@
 #include "platform/unace/AceHuffman.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zud::unace {
 namespace {
@@ -12,12 +13,46 @@ constexpr unsigned kZeroRunMinimum = 4;
 using Item = uint32_t;
 constexpr unsigned widthOf(Item item) { return item >> 16; }
 
+// What the sort below does to a range of equal widths, without comparing them: each partition reverses
+// the range and stops in its middle (shared by both halves when the length is odd).
+template <typename T>
+void arrangeEqual(T* item, int left, int right) {
+  while (left + 1 < right) {
+    int low = left;
+    int high = right;
+    do std::swap(item[low++], item[high--]);
+    while (low < high);
+    arrangeEqual(item, left, high);
+    left = low;
+  }
+}
+
+// That arrangement depends on the length alone: it is worked out once per length and then applied as a
+// permutation (the long runs of unused symbols make this the sort's most common case).
+void applyEqualArrangement(Item* item, int left, int right) {
+  thread_local std::vector<std::vector<uint16_t>> byLength;
+  const auto length = static_cast<std::size_t>(right - left + 1);
+  if (byLength.size() <= length) byLength.resize(length + 1);
+  std::vector<uint16_t>& order = byLength[length];
+  if (order.empty()) {
+    order.resize(length);
+    for (std::size_t i = 0; i < length; ++i) order[i] = static_cast<uint16_t>(i);
+    arrangeEqual(order.data(), 0, static_cast<int>(length) - 1);
+  }
+  std::array<Item, HuffmanTable::kMaxSymbols> before;
+  std::copy_n(item + left, length, before.begin());
+  for (std::size_t i = 0; i < length; ++i) item[left + i] = before[order[i]];
+}
+
 // Codes are handed out shortest first in the order a descending quicksort leaves the widths in, so
 // equal widths follow this sort's tie order, not the canonical one: the pivot is the range's last
 // width, the partition stops once the two scans meet, and a range of two is ordered by one compare.
 void sortDescending(Item* item, int left, int right) {
   while (true) {
     const unsigned pivot = widthOf(item[right]);
+    int differing = left;
+    while (differing < right && widthOf(item[differing]) == pivot) ++differing;
+    if (differing == right) return applyEqualArrangement(item, left, right);
     int low = left;
     int high = right;
     do {

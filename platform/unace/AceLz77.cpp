@@ -13,6 +13,7 @@ constexpr unsigned kLengthCodes = 256;
 constexpr unsigned kMaxCodeWidth = 11;
 constexpr unsigned kFirstDistanceHistory = 256;
 constexpr unsigned kFirstDistanceBits = 260;
+constexpr unsigned kTypeCode = kMainCodes - 1;
 constexpr std::size_t kFlushThreshold = 1 << 16;
 // The window holds the dictionary and what has not been flushed yet: a flush follows at most one match
 // after kFlushThreshold bytes.
@@ -61,16 +62,16 @@ void Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
   pos_ += length;
 }
 
-void Lz77Decoder::flush(EntrySink& sink) {
+void Lz77Decoder::flush(Lz77Output& out) {
   while (flushed_ < pos_) {
     const std::size_t start = flushed_ & windowMask_;
     const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(pos_ - flushed_, windowMask_ + 1 - start));
-    sink.put(window_.get() + start, count);
+    out.put(window_.get() + start, count);
     flushed_ += count;
   }
 }
 
-void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, EntrySink& sink) {
+void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, Lz77Output& out) {
   dictionaryBits = std::min(dictionaryBits, kMaxDictionaryBits);
   reserveWindow(dictionaryBits);
   dictionarySize_ = uint32_t{1} << dictionaryBits;
@@ -84,6 +85,9 @@ void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, 
     const unsigned symbol = mainCode_.decode(in);
     if (symbol < kFirstDistanceHistory) {
       window_[pos_++ & windowMask_] = static_cast<uint8_t>(symbol);
+    } else if (symbol == kTypeCode) {
+      flush(out);
+      out.changeMode(in);
     } else if (symbol < kFirstDistanceBits) {
       const unsigned index = symbol - kFirstDistanceHistory;
       const uint32_t distance = distances_[index];
@@ -101,9 +105,10 @@ void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, 
       if (distance > 8191) ++length;
       copyMatch(distance, length, end);
     }
-    if (pos_ - flushed_ >= kFlushThreshold) flush(sink);
+    if (pos_ - flushed_ >= kFlushThreshold) flush(out);
   }
-  flush(sink);
+  flush(out);
+  out.finish();
 }
 
 }  // namespace zud::unace

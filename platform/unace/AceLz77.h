@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/unace/AceBitReader.h"
-#include "platform/unace/AceEntrySink.h"
 #include "platform/unace/AceHuffman.h"
+#include "platform/unace/AceLz77Output.h"
 
 namespace zud::unace {
 
@@ -18,14 +18,14 @@ class Lz77Decoder {
  public:
   // Forgets the dictionary: every entry of a non-solid archive starts afresh.
   void reset();
-  // Decodes `size` bytes of one entry from `in` into `sink`.
-  void decode(BitReader& in, uint64_t size, unsigned dictionaryBits, EntrySink& sink);
+  // Decodes `size` bytes of one entry from `in` into `out`.
+  void decode(BitReader& in, uint64_t size, unsigned dictionaryBits, Lz77Output& out);
 
  private:
   void reserveWindow(unsigned dictionaryBits);
   void readTables(BitReader& in);
   void copyMatch(uint32_t distance, uint32_t length, uint64_t end);
-  void flush(EntrySink& sink);
+  void flush(Lz77Output& out);
 
   std::unique_ptr<uint8_t[]> window_;  // the dictionary, a ring of windowMask_ + 1 bytes
   std::size_t windowMask_ = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/unace/AceBlockedOutput.h"
 #include "platform/unace/AceDecryptingSource.h"
 #include "platform/unace/AceError.h"
 #include "platform/unace/AceOutputFile.h"
@@ -39,6 +40,12 @@ int AceSession::readHeader(AceHeaderData& header) {
   return ACE_OK;
 }
 
+void AceSession::decodeLz77(const FileHeader& entry, ByteSource& packed, Lz77Output& out) {
+  if (!archive_.solid()) lz77_.reset();
+  BitReader in(packed);
+  lz77_.decode(in, entry.origSize, entry.dictionaryBits(), out);
+}
+
 void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
   // An encrypted entry is read through the cipher, from a fresh start for every entry.
   std::optional<DecryptingSource> decrypted;
@@ -60,10 +67,12 @@ void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
       return;
     }
     case kMethodLz77: {
-      if (!archive_.solid()) lz77_.reset();
-      BitReader in(packed);
-      lz77_.decode(in, entry.origSize, entry.dictionaryBits(), sink);
-      return;
+      PlainOutput out(sink);
+      return decodeLz77(entry, packed, out);
+    }
+    case kMethodBlocked: {
+      BlockedOutput out(sink);
+      return decodeLz77(entry, packed, out);
     }
     default:
       fail(ACE_UNSUPPORTED_METHOD);

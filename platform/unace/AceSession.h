@@ -22,6 +22,7 @@ class AceSession {
 
  private:
   void decodeEntry(const FileHeader& entry, EntrySink& sink);
+  void decodeLz77(const FileHeader& entry, ByteSource& packed, Lz77Output& out);
 
   AceArchive archive_;
   AceProcessDataProc processData_;
