@@ -25,6 +25,7 @@ class AceArchive : public ByteSource {
   AceArchive(const std::string& name, AceChangeVolProc changeVolume);
 
   bool solid() const { return (main_.flags & kFlagSolid) != 0; }
+  uint8_t versionCreated() const { return main_.versionCreated; }
   // The next entry, nothing at the clean end of the archive. The previous entry's packed data are
   // stepped over where they were not read.
   std::optional<FileHeader> nextEntry();

@@ -45,7 +45,8 @@ MainHeader parseMainHeader(std::span<const uint8_t> body) {
   main.flags = static_cast<uint16_t>(in.read(2));
   if (std::memcmp(in.bytes(7).data(), kSignature, 7) != 0) fail(ACE_READ_ERROR);
   main.versionExtract = static_cast<uint8_t>(in.read(1));
-  in.read(2);  // version created, host
+  main.versionCreated = static_cast<uint8_t>(in.read(1));
+  in.read(1);  // host
   main.volumeNumber = static_cast<uint8_t>(in.read(1));
   return main;
 }

@@ -36,6 +36,7 @@ inline constexpr std::size_t kBlockPrefix = 4;  // HEAD_CRC and HEAD_SIZE
 struct MainHeader {
   uint16_t flags = 0;
   uint8_t versionExtract = 0;
+  uint8_t versionCreated = 0;  // tens and units: 20 for 2.0
   uint8_t volumeNumber = 0;
 };
 

@@ -10,6 +10,11 @@
 #include "platform/unace/AceOutputFile.h"
 
 namespace zud::unace {
+namespace {
+
+constexpr uint8_t kFirstVersionWithBlowfish = 20;
+
+}  // namespace
 
 AceSession::AceSession(const AceOpenArchiveData& data)
     : archive_(data.ArcName ? data.ArcName : "", data.ChangeVolProc), processData_(data.ProcessDataProc) {}
@@ -50,6 +55,8 @@ void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
   // An encrypted entry is read through the cipher, from a fresh start for every entry.
   std::optional<DecryptingSource> decrypted;
   if (entry.flags & kFlagPassword) {
+    // Archives made before version 2.0 use a cipher of their own, which this library does not know.
+    if (archive_.versionCreated() < kFirstVersionWithBlowfish) fail(ACE_UNSUPPORTED_METHOD);
     if (password_.empty()) fail(ACE_BAD_PASSWORD);
     decrypted.emplace(archive_, password_);
   }

@@ -75,7 +75,6 @@ TEST_F(UnacePassword, AWrongOrMissingPasswordIsRefusedAndNothingIsWritten) {
       {nullptr, "Secret"},            // shows as a CRC mismatch
       {"ace/passwd2.ace", nullptr},
       {"ace/passwd2.ace", "4321"},    // shows as a damaged stream or a CRC mismatch
-      {"ace/passwd.ace", "4321"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.archive ? c.archive : "a.ace") + " with " + (c.password ? c.password : "no password"));
@@ -86,6 +85,19 @@ TEST_F(UnacePassword, AWrongOrMissingPasswordIsRefusedAndNothingIsWritten) {
     if (c.password) lib().setPassword(archive.handle(), c.password);
     EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, path("target").c_str()), ACE_BAD_PASSWORD);
     EXPECT_EQ(directoryListing(dir_), std::vector<std::string>{"a.ace"});
+  }
+}
+
+TEST_F(UnacePassword, AnArchiveMadeBeforeVersion2IsRefusedAsUnsupportedWhateverThePassword) {
+  ZUD_REQUIRE_FIXTURE("ace/passwd.ace");
+  for (const char* password : {"1234", "4321"}) {
+    SCOPED_TRACE(password);
+    OpenedArchive archive(fixturePath("ace/passwd.ace"));
+    AceHeaderData header{};
+    ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
+    lib().setPassword(archive.handle(), password);
+    EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, path("target").c_str()), ACE_UNSUPPORTED_METHOD);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_));
   }
 }
 
