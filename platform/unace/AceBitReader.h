@@ -19,7 +19,7 @@ class BitReader {
   // Up to 32 bits, left in the low bits of the result.
   uint32_t peek(unsigned count) {
     if (count_ < count) refill();
-    return count == 0 ? 0 : static_cast<uint32_t>(bits_ >> (64 - count));
+    return static_cast<uint32_t>(bits_ >> (63 - count) >> 1);  // a shift by 64 would be undefined
   }
   void skip(unsigned count) {
     bits_ <<= count;
@@ -42,7 +42,7 @@ class BitReader {
     pos_ += 4;
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
   }
-  void fillBuffer() {
+  [[gnu::noinline]] void fillBuffer() {
     std::size_t kept = end_ - pos_;
     for (std::size_t i = 0; i < kept; ++i) buffer_[i] = buffer_[pos_ + i];
     pos_ = 0;

@@ -20,7 +20,7 @@ class HuffmanTable {
   // Throws ACE_CRC_ERROR when the widths exceed `maxWidth` or over-subscribe the code space.
   void build(std::span<const uint8_t> widths, unsigned maxWidth);
 
-  unsigned decode(BitReader& in) const {
+  [[gnu::always_inline]] unsigned decode(BitReader& in) const {
     const Entry entry = table_[in.peek(tableBits_)];
     if (!entry.assigned) fail(ACE_CRC_ERROR);  // a code the table does not assign
     in.skip(entry.width);

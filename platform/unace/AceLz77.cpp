@@ -16,8 +16,10 @@ constexpr unsigned kFirstDistanceBits = 260;
 constexpr unsigned kTypeCode = kMainCodes - 1;
 constexpr std::size_t kFlushThreshold = 1 << 16;
 // The window holds the dictionary and what has not been flushed yet: a flush follows at most one match
-// after kFlushThreshold bytes.
+// after kFlushThreshold bytes. It is twice the dictionary, so that a match may be copied in whole words
+// that run a few bytes past its end without touching any byte a later match can reach.
 constexpr unsigned kMinWindowBits = 17;
+constexpr std::size_t kCopyWord = 8;
 
 }  // namespace
 
@@ -33,7 +35,7 @@ void Lz77Decoder::readTables(BitReader& in) {
 }
 
 void Lz77Decoder::reserveWindow(unsigned dictionaryBits) {
-  const std::size_t size = std::size_t{1} << std::max(dictionaryBits, kMinWindowBits);
+  const std::size_t size = std::size_t{1} << std::max(dictionaryBits + 1, kMinWindowBits);
   if (size <= windowMask_ + 1 && window_) return;
   // A larger dictionary than before: the bytes kept move to their places in the larger ring.
   auto larger = std::make_unique_for_overwrite<uint8_t[]>(size);
@@ -50,11 +52,13 @@ void Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
   const std::size_t to = pos_ & windowMask_;
   const std::size_t from = (pos_ - distance - 1) & windowMask_;
   uint8_t* window = window_.get();
-  if (to + length <= windowMask_ && from + length <= windowMask_) {
-    if (distance >= length) {
-      std::memcpy(window + to, window + from, length);
+  const std::size_t size = windowMask_ + 1;
+  if (to + length + kCopyWord <= size && from + length + kCopyWord <= size) {
+    if (distance + 1 >= kCopyWord) {
+      // Each word's source lies wholly before its destination, so overlapping matches come out right.
+      for (uint32_t i = 0; i < length; i += kCopyWord) std::memcpy(window + to + i, window + from + i, kCopyWord);
     } else {
-      for (uint32_t i = 0; i < length; ++i) window[to + i] = window[from + i];  // overlapping: a run
+      for (uint32_t i = 0; i < length; ++i) window[to + i] = window[from + i];  // a run of a short period
     }
   } else {
     for (uint32_t i = 0; i < length; ++i) window[(to + i) & windowMask_] = window[(from + i) & windowMask_];
