@@ -74,13 +74,13 @@ void BlockedOutput::putExe(const uint8_t* data, std::size_t size) {
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-void BlockedOutput::putDelta(const uint8_t* data, std::size_t size) {
+void BlockedOutput::putDelta(uint8_t* data, std::size_t size) {
   const std::size_t taken = std::min(size, deltaLength_ - pending_.size());
   pending_.insert(pending_.end(), data, data + taken);
   if (pending_.size() < deltaLength_) return;
   endRegion();
   mode_ = Mode::Lz77;
-  if (taken < size) emit(const_cast<uint8_t*>(data) + taken, size - taken);
+  if (taken < size) emit(data + taken, size - taken);
 }
 
 void BlockedOutput::endRegion() {

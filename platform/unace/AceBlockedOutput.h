@@ -22,7 +22,7 @@ class BlockedOutput final : public Lz77Output {
   enum class Mode { Lz77, Exe, Delta };
 
   void putExe(const uint8_t* data, std::size_t size);
-  void putDelta(const uint8_t* data, std::size_t size);
+  void putDelta(uint8_t* data, std::size_t size);
   void endRegion();
   void emit(uint8_t* data, std::size_t size);
 
