@@ -80,8 +80,8 @@ void TControl::AssignProperty(const DesignProperty& p, const DesignBindings&) {
         p, {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}})));
   else if (n == "TabOrder")
     SetTabOrder(DesignInt(p));
-  else if (n == "TabStop")
-    widget_->setFocusPolicy(DesignBool(p) ? Qt::StrongFocus : Qt::NoFocus);
+  else if (n == "TabStop")  // without a tab stop a control still takes the focus when clicked
+    widget_->setFocusPolicy(DesignBool(p) ? Qt::StrongFocus : Qt::ClickFocus);
   else if (n == "Ctl3D")
     DesignBool(p);  // the frames are drawn flat or sunken by each control's own style
   else if (n == "ShowHint")

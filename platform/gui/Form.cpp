@@ -10,6 +10,7 @@
 #include "platform/gui/DesignLoader.h"
 #include "platform/gui/DesignValues.h"
 #include "platform/gui/FormWidget.h"
+#include "platform/gui/WindowCaption.h"
 
 namespace zud::gui {
 
@@ -76,7 +77,7 @@ void TForm::Close() {
 }
 
 std::string TForm::Caption() const { return Widget()->windowTitle().toStdString(); }
-void TForm::SetCaption(const std::string& caption) { Widget()->setWindowTitle(QString::fromStdString(caption)); }
+void TForm::SetCaption(const std::string& caption) { SetWindowCaption(Widget(), QString::fromStdString(caption)); }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
   borderStyle_ = style;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "platform/gui/Form.h"
+#include "platform/gui/WindowCaption.h"
 
 namespace zud::gui {
 
@@ -39,6 +40,7 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 }
 
 void FormWidget::showEvent(QShowEvent* event) {
+  ShowEmptyCaptionAsEmpty(this);
   if (!event->spontaneous()) form_.Shown();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include "platform/gui/DesignValues.h"
 #include "platform/rtl/CodePage.h"
@@ -20,6 +21,14 @@ class MemoWidget : public QPlainTextEdit {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !memo_.WantReturns()) {
       event->ignore();  // the window gets Enter instead
+      return;
+    }
+    // A read-only text scrolls from the keyboard (lines, pages, its two ends); the text view knows all
+    // but the ends with Ctrl held.
+    const bool toAnEnd = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (isReadOnly() && toAnEnd && event->modifiers() == Qt::ControlModifier) {
+      verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                      : QAbstractSlider::SliderToMaximum);
       return;
     }
     QPlainTextEdit::keyPressEvent(event);

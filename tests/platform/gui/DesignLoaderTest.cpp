@@ -70,7 +70,7 @@ TEST_F(DesignLoader, BuildsAWindowWithEveryControlClass) {
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(memo->focusPolicy(), Qt::ClickFocus);  // no tab stop, but a click gives it the focus
   EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
   EXPECT_TRUE(memo->font().fixedPitch());
   EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));

@@ -1,9 +1,12 @@
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
 
 #include "platform/gui/FontTable.h"
 #include "platform/gui/Memo.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/platform/gui/GuiEnvironment.h"
+#include "tests/platform/gui/TestForms.h"
 #include "tests/support/FonWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -80,6 +83,44 @@ TEST_F(Memo, OemTextIsDrawnWithTheGlyphsOfTheFontFile) {
     for (int left = 0; left < 20 && !found; ++left) found = matchesAt(left, top);
   EXPECT_TRUE(found);
   EXPECT_TRUE(gui::RemoveFontResource(path));
+}
+
+// A memo as the NFO viewer's design makes it: read-only, no tab stop. A click gives it the focus; the
+// keys then scroll it.
+TEST_F(Memo, AReadOnlyTextClickedIntoScrollsFromTheKeyboard) {
+  RegisterLoadingProbe();
+  TAllControlsForm* form = nullptr;
+  app->CreateForm(form);
+  gui::TMemo* viewer = form->TextMemo;
+  for (int i = 0; i < 200; ++i) viewer->Lines()->Add("line " + std::to_string(i));
+  form->Show();
+  auto* text = static_cast<QPlainTextEdit*>(viewer->Widget());
+  form->Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
+  EXPECT_FALSE(text->hasFocus());
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(text->hasFocus());
+
+  QScrollBar* bar = text->verticalScrollBar();
+  const int end = bar->maximum();
+  const int page = bar->pageStep();
+  ASSERT_GT(end, 2 * page);
+  bar->setValue(0);
+  struct Press {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int position;  // of the scroll bar afterwards
+  };
+  const Press presses[] = {
+      {Qt::Key_PageDown, {}, page},         {Qt::Key_Down, {}, page + 1},
+      {Qt::Key_Up, {}, page},               {Qt::Key_PageUp, {}, 0},
+      {Qt::Key_End, {}, end},               {Qt::Key_Home, {}, 0},
+      {Qt::Key_End, Qt::ControlModifier, end}, {Qt::Key_Home, Qt::ControlModifier, 0},
+  };
+  for (const Press& press : presses) {
+    QTest::keyClick(text, press.key, press.modifiers);
+    EXPECT_EQ(bar->value(), press.position) << "key " << press.key << " modifiers " << press.modifiers;
+  }
 }
 
 }  // namespace
