@@ -1,19 +1,22 @@
-// Makes the demo release: the skin archive Install.dat (encrypted with the password list stored in the
-// main window's design), an NFO text, a release archive in two volumes and a second archive, and the
+// Makes a demo release: the skin archive Install.dat (encrypted with the password list stored in the
+// main window's design), an NFO text, a release archive in two volumes and a second archive, RAR or
+// ACE; the tree an installation of it leaves in its target (for the walk-through to compare); and the
 // font file that lies beside the installer.
 //
-//   make-demo <forms directory> <release directory> <font file>
+//   make-demo <forms directory> <font file> <rar|ace> <release directory> <expected tree>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/gui/DesignText.h"
+#include "tests/support/AceRelease.h"
 #include "tests/support/RarRelease.h"
 #include "tests/support/SkinArchive.h"
 #include "tools/DemoFont.h"
@@ -61,35 +64,56 @@ std::string demoNfo() {
   box += "\xBC\r\n";
   return box +
          "\r\n"
-         "  Choose a directory on the right, or make a new folder, and press OK.\r\n"
+         "  Choose a directory in the list on the left, or make a new folder, and press OK.\r\n"
          "  The release archive comes in two volumes, followed by a second archive.\r\n"
          "\r\n"
          "  \xDB\xDB\xB2\xB2\xB1\xB1\xB0\xB0 enjoy \xB0\xB0\xB1\xB1\xB2\xB2\xDB\xDB\r\n";
 }
 
+// The installed tree: every file with its contents and the directories that hold none.
+void writeExpectedTree(const fs::path& tree, const std::map<std::string, std::string>& files,
+                       const std::vector<std::string>& emptyDirectories) {
+  fs::remove_all(tree);
+  fs::create_directories(tree);
+  for (const auto& [name, contents] : files) {
+    fs::create_directories((tree / name).parent_path());
+    writeBytes(tree / name, contents);
+  }
+  for (const std::string& name : emptyDirectories) fs::create_directories(tree / name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make-demo <forms directory> <release directory> <font file>\n");
+  const std::string variant = argc == 6 ? argv[3] : "";
+  if (variant != "rar" && variant != "ace") {
+    std::fprintf(stderr, "usage: make-demo <forms directory> <font file> <rar|ace> <release directory> <expected tree>\n");
     return 2;
   }
   try {
     const fs::path forms = argv[1];
-    const fs::path release = argv[2];
-    const fs::path fontFile = argv[3];
+    const fs::path fontFile = argv[2];
+    const fs::path release = argv[4];
+    const fs::path expected = argv[5];
     setenv("QT_QPA_PLATFORM", "offscreen", 1);  // pictures and font are drawn without a display
     QGuiApplication qt(argc, argv);
 
     const auto& passwords = designValue(forms / "TForm1.design", "UnZIP1", "Passwords").items;
     if (passwords.empty()) throw std::runtime_error("the main window's design holds no skin password");
+    fs::remove_all(release);
     fs::create_directories(release);
     test::Skin skin;
     skin.password = passwords.front();
     skin.pixel = demoPixel;
     writeBytes(release / "Install.dat", test::makeSkinArchive(skin));
     writeBytes(release / "vlek-demo.nfo", demoNfo());
-    test::writeRarRelease(release);
+    if (variant == "rar") {
+      test::writeRarRelease(release);
+      writeExpectedTree(expected, test::rarReleaseFiles(), {});
+    } else {
+      test::writeAceRelease(release);
+      writeExpectedTree(expected, test::aceReleaseFiles(), test::aceReleaseEmptyDirectories());
+    }
 
     const auto font = demo::makeDemoFont(designValue(forms / "TForm4.design", "Memo1", "Font.Name").text);
     writeBytes(fontFile, std::string(font.begin(), font.end()));
