@@ -1,5 +1,5 @@
-// Makes a demo release: the skin archive Install.dat (encrypted with the password list stored in the
-// main window's design), an NFO text, a release archive in two volumes and a second archive, RAR or
+// Makes a demo release: the skin archive Install.dat (its entries deflated and encrypted with the
+// password list stored in the main window's design, the music a tune of our own), an NFO text, a release archive in two volumes and a second archive, RAR or
 // ACE; the tree an installation of it leaves in its target (for the walk-through to compare); and the
 // font file that lies beside the installer.
 //
@@ -18,9 +18,11 @@
 #include "platform/gui/DesignText.h"
 #include "tests/support/AceRelease.h"
 #include "tests/support/RarRelease.h"
+#include "tests/support/RawDeflate.h"
 #include "tests/support/SkinArchive.h"
 #include "tools/DemoFont.h"
 #include "tools/DemoSkin.h"
+#include "tools/DemoTune.h"
 
 namespace fs = std::filesystem;
 using namespace zud;
@@ -48,6 +50,12 @@ const gui::DesignValue& designValue(const fs::path& design, const std::string& c
       if (p.name == property) return p.value;
   }
   throw std::runtime_error(design.string() + ": no " + component + "." + property);
+}
+
+// The skin's entries are deflated, as a skin made by an archiver is.
+std::pair<uint16_t, std::string> deflateEntry(const std::string& data) {
+  const auto packed = test::rawDeflate(reinterpret_cast<const uint8_t*>(data.data()), data.size(), Z_BEST_COMPRESSION);
+  return {8, std::string(packed.begin(), packed.end())};
 }
 
 uint32_t demoPixel(const std::string& entry, int x, int y) {
@@ -105,6 +113,8 @@ int main(int argc, char** argv) {
     test::Skin skin;
     skin.password = passwords.front();
     skin.pixel = demoPixel;
+    skin.module = demo::makeDemoTune();
+    skin.pack = deflateEntry;
     writeBytes(release / "Install.dat", test::makeSkinArchive(skin));
     writeBytes(release / "vlek-demo.nfo", demoNfo());
     if (variant == "rar") {

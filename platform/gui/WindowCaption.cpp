@@ -32,8 +32,8 @@ void SetWindowCaption(QWidget* window, const QString& caption) {
 void ShowEmptyCaptionAsEmpty(QWidget* window) {
   if (!window->isWindow() || !window->windowTitle().isEmpty() || !window->testAttribute(Qt::WA_WState_Created)) return;
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;  // not on an X server (the offscreen platform answers without one)
   const xcb_atom_t name = Atom(connection, "_NET_WM_NAME");
   const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
   if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) return;

@@ -6,6 +6,8 @@
 #include "tests/support/ModWriter.h"
 #include "tests/support/ZipBuilder.h"
 
+#include <tuple>
+
 namespace zud::test {
 
 const std::vector<SkinPictureName>& skinPictures() {
@@ -47,17 +49,16 @@ std::string encryptStored(const std::string& plain, uint32_t crc, const std::str
 
 namespace {
 
-void addEntry(ZipBuilder& zip, const std::string& name, const std::string& data, const std::string& password) {
-  if (password.empty()) {
-    zip.add(name, data);
-    return;
-  }
+void addEntry(ZipBuilder& zip, const std::string& name, const std::string& data, const Skin& skin) {
   ZipEntry entry;
   entry.name = name;
   entry.crc = rtl::crc32(data.data(), data.size());
   entry.usize = static_cast<uint32_t>(data.size());
-  entry.flags = 0x0001;
-  entry.data = encryptStored(data, entry.crc, password);
+  std::tie(entry.method, entry.data) = skin.pack ? skin.pack(data) : std::pair<uint16_t, std::string>{0, data};
+  if (!skin.password.empty()) {
+    entry.flags = 0x0001;
+    entry.data = encryptStored(entry.data, entry.crc, skin.password);
+  }
   zip.add(entry);
 }
 
@@ -73,14 +74,14 @@ std::string makeSkinArchive(const Skin& skin) {
     jpeg.width = picture.width;
     jpeg.height = picture.height;
     jpeg.pixel = [&](int x, int y) { return skin.pixel(picture.entry, x, y); };
-    addEntry(zip, picture.entry, toString(makeJpeg(jpeg)), skin.password);
+    addEntry(zip, picture.entry, toString(makeJpeg(jpeg)), skin);
   }
   if (!skin.omitted.count("install.ini")) {
     std::string ini;
     for (const std::string& line : skin.settings) ini += line + skin.settingsLineEnd;
-    addEntry(zip, "install.ini", ini, skin.password);
+    addEntry(zip, "install.ini", ini, skin);
   }
-  if (skin.music) addEntry(zip, "music.mod", toString(makeMod()), skin.password);
+  if (skin.music) addEntry(zip, "music.mod", toString(skin.module.empty() ? makeMod() : skin.module), skin);
   return zip.build();
 }
 
