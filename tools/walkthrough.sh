@@ -64,7 +64,6 @@ wait_until() {
 
 visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 window_shown() { [ -n "$(visible_window "$1")" ]; }
-window_gone() { [ -z "$(visible_window "$1")" ]; }
 
 # The main window's picture: a transition in its panel area has ended when the picture has changed and
 # then stays the same between two looks.
@@ -114,6 +113,19 @@ installed_files_complete() {
     [ -f "$target/$file" ] && [ "$(stat -c %s "$target/$file")" -eq "$(stat -c %s "$expected/$file")" ] || return 1
   done < <(cd "$expected" && find . -type f)
 }
+# Closes the NFO viewer by its close box; the request goes again every two seconds until the viewer
+# has gone (one sent while the viewer was still being shown could go unanswered).
+close_asked_at=
+viewer_closed() {
+  local viewer
+  viewer=$(visible_window 'VLEK-DEMO.NFO')
+  [ -z "$viewer" ] && return 0
+  if [ -z "$close_asked_at" ] || [ $((SECONDS - close_asked_at)) -ge 2 ]; then
+    "$close_window" "$viewer"
+    close_asked_at=$SECONDS
+  fi
+  return 1
+}
 installer_ended() { ! kill -0 "$installer_pid" 2>/dev/null; }
 
 # --- the virtual X server ---
@@ -149,8 +161,7 @@ walk() {
   nfo_button
   if wait_until window_shown 'VLEK-DEMO.NFO'; then
     shot nfo-open
-    "$close_window" "$(visible_window 'VLEK-DEMO.NFO')"
-    if wait_until window_gone 'VLEK-DEMO.NFO'; then
+    if wait_until viewer_closed; then
       sleep 0.2
       shot nfo-closed
       ok "the NFO viewer opened with the NFO's name and closed by its close box"
