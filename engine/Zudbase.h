@@ -113,6 +113,8 @@ class TZipCommon : public TReadWriteObj {
                                        const std::string& VolumeID, int32_t ECode);
   virtual void RaiseErrorStr(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID,
                              int32_t ECode);
+  // RaiseError's report without its exception, for a failure that ends one entry and not the run.
+  void ReportError(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID, int32_t ECode);
 
   // The default ProgressMethod: serves the message queue once, then raises OnProgress.
   void RetProgress(uint8_t ProgressByFile, uint8_t ProgressByArchive);
