@@ -2,6 +2,13 @@
 // (selection, output, overwrite, progress and error machinery) and TUnBase (the extract driver), with
 // the enumerations and event types they share, and ActiveComponent, the extractor whose run is in
 // progress.
+//
+// Where the methods live: Zudbase.cpp the constructors, destructors and property setters;
+// Zudbase_Channel.cpp the read and write channel and the output files; Zudbase_Paths.cpp the target
+// directory, the output paths and the entry selection; Zudbase_Run.cpp the extraction calls and
+// Activate; Zudbase_Entry.cpp DoOnBegin, CloseAndSetDate, Unstore and the progress; Zudbase_Errors.cpp
+// RaiseError, RaiseErrorStr and ReportError; Zudbase_Volumes.cpp the volumes; Zudbase_ArcInfo.cpp the
+// archive information.
 #pragma once
 
 #include <cstdint>
