@@ -2,6 +2,8 @@
 // here can handle is refused before any of its data is read.
 #pragma once
 
+#include <optional>
+
 #include "platform/unrar/EntryDecoder.h"
 #include "platform/unrar/LibarchiveDecoder.h"
 #include "platform/unrar/Rar20EntryDecoder.h"
@@ -23,10 +25,17 @@ class DecoderSet {
   // see every entry for the ones after it to come out right.
   bool decodesWhenSkipped(const FileHeader& entry) const;
 
+  // Keeps the state that a solid entry starts from, so that after a wrong password the entry can be
+  // decoded again from there; the next call replaces it.
+  void keepStateBefore(const FileHeader& entry);
+  // Goes back to the state kept last.
+  void restoreState();
+
  private:
   StoredDecoder stored_;
   LibarchiveDecoder rar29_;
   Rar20EntryDecoder rar20_;
+  std::optional<Rar20EntryDecoder> savedRar20_;
 };
 
 }  // namespace zud::unrar

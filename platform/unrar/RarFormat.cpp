@@ -1,5 +1,7 @@
 #include "platform/unrar/RarFormat.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Crc32.h"
 
 namespace zud::unrar {
@@ -47,6 +49,12 @@ std::optional<FileHeader> parseFileHeader(std::span<const unsigned char> header)
   if (header.size() - offset < nameSize) return std::nullopt;
   h.nameOffset = offset;
   h.name.assign(reinterpret_cast<const char*>(p + offset), nameSize);
+  offset += nameSize;
+  // A salt that does not fit is left out: the key made without it then fails as a wrong password.
+  if ((h.flags & kFileSalt) && header.size() - offset >= 8) {
+    h.salt.emplace();
+    std::copy_n(p + offset, 8, h.salt->begin());
+  }
   h.crcOk = headerCrcMatches(header);
   return h;
 }

@@ -33,6 +33,16 @@ int VolumeSet::openFirst(const std::string& path) {
   return RAR_SUCCESS;
 }
 
+int VolumeSet::reopen(const std::string& path) {
+  auto volume = VolumeFile::open(path);
+  uint64_t firstBlock = 0;
+  uint16_t flags = 0;
+  if (!volume || readMainHeader(*volume, firstBlock, flags) != RAR_SUCCESS) return RAR_BROKEN_CHAIN;
+  current_ = std::move(volume);
+  firstBlock_ = firstBlock;
+  return RAR_SUCCESS;
+}
+
 bool VolumeSet::nextIsPresent() const {
   auto next = nextVolumeName(current_->path(), mainFlags_ & kMainNewNumbering);
   return next && VolumeFile::open(*next).has_value();

@@ -22,6 +22,10 @@ class VolumeSet {
   // callback, not a RAR volume) or the callback answered 0; the volume in use then stays.
   int openNext();
 
+  // Goes back to a volume opened before (`path` as it was opened then), without asking the callback:
+  // an entry read again from its first part. RAR_BROKEN_CHAIN when it can no longer be opened.
+  int reopen(const std::string& path);
+
   // Whether the volume after the one in use can be opened as it is named, without asking for it.
   bool nextIsPresent() const;
 
