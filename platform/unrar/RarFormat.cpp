@@ -50,12 +50,14 @@ std::optional<FileHeader> parseFileHeader(std::span<const unsigned char> header)
   h.nameOffset = offset;
   h.name.assign(reinterpret_cast<const char*>(p + offset), nameSize);
   offset += nameSize;
+  // Like the main header, an old file header with a comment inside covers only the fields up to the
+  // name by its checksum.
+  h.crcOk = headerCrcMatches(header) || ((h.flags & kFileComment) && headerCrcMatches(header.first(offset)));
   // A salt that does not fit is left out: the key made without it then fails as a wrong password.
   if ((h.flags & kFileSalt) && header.size() - offset >= 8) {
     h.salt.emplace();
     std::copy_n(p + offset, 8, h.salt->begin());
   }
-  h.crcOk = headerCrcMatches(header);
   return h;
 }
 

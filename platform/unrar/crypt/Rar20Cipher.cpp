@@ -48,7 +48,7 @@ Rar20Cipher::Rar20Cipher(std::string_view password) : key_(kInitialKey), table_(
         std::swap(table_[from], table_[(from + i + step) & 0xFF]);
     }
   }
-  for (std::size_t i = 0; i < length; i += kBlockSize) encryptBlock(&padded[i]);
+  encrypt(padded.data(), (length + kBlockSize - 1) / kBlockSize * kBlockSize);
   wipe(padded.data(), padded.size());
 }
 
@@ -86,9 +86,11 @@ void Rar20Cipher::advanceKey(const uint8_t* ciphertext) {
   for (std::size_t i = 0; i < kBlockSize; ++i) key_[i & 3] ^= rtl::kCrc32Table[ciphertext[i]];
 }
 
-void Rar20Cipher::encryptBlock(uint8_t* block) {
-  transform(block, false);
-  advanceKey(block);
+void Rar20Cipher::encrypt(uint8_t* data, std::size_t size) {
+  for (std::size_t pos = 0; pos + kBlockSize <= size; pos += kBlockSize) {
+    transform(data + pos, false);
+    advanceKey(data + pos);
+  }
 }
 
 void Rar20Cipher::decrypt(uint8_t* data, std::size_t size) {

@@ -20,14 +20,14 @@ class Rar20Cipher final : public BlockCipher {
   static constexpr std::size_t kBlockSize = 16;
   std::size_t blockSize() const override { return kBlockSize; }
   void decrypt(uint8_t* data, std::size_t size) override;
+  // The other way, as the key set-up runs it over the password (and as archives are written).
+  void encrypt(uint8_t* data, std::size_t size);
 
  private:
   uint32_t substitute(uint32_t word) const;
   void round(uint32_t (&abcd)[4], unsigned i) const;
   void transform(uint8_t* block, bool backwards) const;
   void advanceKey(const uint8_t* ciphertext);
-  // The key set-up runs the cipher forwards over the password.
-  void encryptBlock(uint8_t* block);
 
   std::array<uint32_t, 4> key_;
   std::array<uint8_t, 256> table_;
