@@ -42,6 +42,7 @@ int RarArchive::open(const std::string& path, std::unique_ptr<RarArchive>& out) 
   std::unique_ptr<RarArchive> archive(new RarArchive());
   if (int r = archive->volumes_.openFirst(path)) return r;
   archive->pos_ = archive->volumes_.firstBlock();
+  archive->volumes_.setHeaderKeys(&archive->keys_);
   out = std::move(archive);
   return RAR_SUCCESS;
 }
@@ -52,7 +53,7 @@ int RarArchive::readHeader(RARHeaderData& record) {
   pending_.reset();
   for (;;) {
     Block block;
-    if (int r = readBlock(volumes_.current(), pos_, block)) {
+    if (int r = volumes_.readBlock(pos_, block)) {
       // Volumes of old sets have no end block to say that another one follows: a volume that ends
       // between two blocks continues in the next one when that is there, and is the last one when not.
       if (r != RAR_END_ARCHIVE || !volumes_.isVolumeSet() || !volumes_.nextIsPresent()) return r;
