@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "platform/rtl/Crc32.h"
-#include "platform/unrar/crypt/Rar20Cipher.h"
 #include "tests/platform/unrar/UnrarHarness.h"
+#include "tests/support/EncryptedRar.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RarEntries.h"
-#include "tests/support/RarWriter.h"
 
 namespace zud::test {
 namespace {
@@ -110,26 +109,6 @@ TEST(EncryptedEntries, AfterAWrongPasswordTheEntryCanBeTriedAgain) {
   EXPECT_EQ(archive.read().name(), "c.txt");
 }
 
-// The solid RAR 2.0 archive RAR250.RAR written again with every entry encrypted under "password" (each
-// entry's cipher starts afresh and its data are padded to whole blocks).
-fs::path encryptedSolidRar20(const fs::path& dir) {
-  RarWriter writer(0x0008);
-  for (const RarEntry& e : readRarEntries(fixturePath("rar/RAR250.RAR"))) {
-    Bytes packed = e.packed;
-    packed.resize((packed.size() + 15) / 16 * 16, 0);
-    rarcrypt::Rar20Cipher("password").encrypt(packed.data(), packed.size());
-    writer.file({.name = e.name,
-                 .packed = packed,
-                 .unpSize = e.unpSize,
-                 .fileCrc = e.fileCrc,
-                 .unpVer = e.unpVer,
-                 .method = e.method,
-                 .flags = uint16_t((e.flags & 0x00F0) | 0x0004)});
-  }
-  writer.end().save(dir / "solid.rar");
-  return dir / "solid.rar";
-}
-
 // In a solid archive the second attempt starts from the window the entry started from, so the entry
 // and the ones after it come out right; the skipped first entry needs the password too.
 TEST(EncryptedEntries, SolidEntryTriedAgainStartsFromTheStateBeforeIt) {
@@ -138,7 +117,8 @@ TEST(EncryptedEntries, SolidEntryTriedAgainStartsFromTheStateBeforeIt) {
   TempDir dir;
   const auto entries = readRarEntries(fixturePath("rar/RAR250.RAR"));
   ASSERT_EQ(entries.size(), 3u);
-  Archive archive(encryptedSolidRar20(dir.path()));
+  writeEncryptedRar20(fixturePath("rar/RAR250.RAR"), {"password"}, 0x0008, dir.path() / "solid.rar");
+  Archive archive(dir.path() / "solid.rar");
   unrar().setPassword(archive.handle(), "password");
   ASSERT_EQ(archive.read().name(), entries[0].name);
   EXPECT_EQ(archive.process(RAR_SKIP), 0);
