@@ -10,7 +10,8 @@
 
 #include "engine/Err_msgs.h"
 #include "platform/rtl/Crc32.h"
-#include "tests/engine/RarRunHarness.h"
+#include "engine/Zudunrar.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/EncryptedRar.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
@@ -50,32 +51,32 @@ TEST(RarDecryption, FixturesExtractWithTheirPasswords) {
     SCOPED_TRACE(c.archive);
     if (!fs::exists(fixturePath(std::string("rar/") + c.archive))) continue;
     TempDir dir;
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, fixturePath(std::string("rar/") + c.archive).string(), dir.file("out"));
+    prepare(rar, run, fixturePath(std::string("rar/") + c.archive).string(), dir.file("out"));
     rar.Password = c.password;
     ScriptedAnswers script{{}, {}};
     script.attach(rar);
     EXPECT_EQ(rar.Extract(), c.entries);
     EXPECT_TRUE(script.asked.empty());
-    EXPECT_EQ(run.passed, c.entries);
-    EXPECT_TRUE(run.errorIds.empty());
+    EXPECT_EQ(run.passed(), c.entries);
+    EXPECT_TRUE(run.errorIds().empty());
   }
 }
 
 TEST(RarDecryption, WrongThenRightAnswerExtractsTheEntryAndTheWorkingPasswordIsTriedFirst) {
   ZUD_REQUIRE_FIXTURE("rar/test_read_format_rar4_encrypted.rar");
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, fixturePath("rar/test_read_format_rar4_encrypted.rar").string(), dir.file("out"));
+  prepare(rar, run, fixturePath("rar/test_read_format_rar4_encrypted.rar").string(), dir.file("out"));
   ScriptedAnswers script{{"wrong", "password", "password2"}, {}};
   script.attach(rar);
   // Every attempt begins the entry again: b.txt twice. d.txt is tried with the kept "password"; that
   // fails, and since every selected entry has been begun by then, it is not asked for again.
   EXPECT_EQ(rar.Extract(), 5);
   EXPECT_EQ(script.asked, (Asked{{"b.txt", "wrong"}, {"b.txt", "password"}}));
-  EXPECT_EQ(run.passed, 3);
+  EXPECT_EQ(run.passed(), 3);
   EXPECT_EQ(run.events.back(), "error 26517 d.txt");
   for (const char* name : {"a.txt", "b.txt", "c.txt"})
     EXPECT_EQ(readFile(dir.file(std::string("out/") + name)), std::string("This is from ") + name);
@@ -89,15 +90,15 @@ TEST(RarDecryption, SolidEntryTriedAgainAfterAWrongPasswordComesOutRight) {
   ZUD_REQUIRE_FIXTURE("rar/RAR250.RAR");
   TempDir dir;
   writeEncryptedRar20(fixturePath("rar/RAR250.RAR"), {"first", "second"}, 0x0008, dir.file("solid.rar"));
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, dir.file("solid.rar"), dir.file("out"));
+  prepare(rar, run, dir.file("solid.rar"), dir.file("out"));
   ScriptedAnswers script{{"first", "second"}, {}};
   script.attach(rar);
   EXPECT_EQ(rar.Extract(), 4);
   EXPECT_EQ(script.asked, (Asked{{"TESTDAT1.TXT", "first"}, {"TESTDAT2.TXT", "second"}}));
-  EXPECT_EQ(run.passed, 3);
-  EXPECT_EQ(run.failed, 0);
+  EXPECT_EQ(run.passed(), 3);
+  EXPECT_EQ(run.failed(), 0);
   const std::pair<const char*, uint32_t> expected[] = {
       {"TESTDAT1.TXT", 0xc71a6911}, {"TESTDAT2.TXT", 0xc8ddc359}, {"TESTDAT3.TXT", 0xc065e9c4}};
   for (const auto& [name, crc] : expected) {
@@ -111,15 +112,15 @@ TEST(RarDecryption, SolidEntryTriedAgainAfterAWrongPasswordComesOutRight) {
 TEST(RarDecryption, AWrongAnswerLeavesNothingUnderTheEntrysName) {
   ZUD_REQUIRE_FIXTURE("rar/junrar-rar20-password-compressed.rar");
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, fixturePath("rar/junrar-rar20-password-compressed.rar").string(), dir.file("out"));
+  prepare(rar, run, fixturePath("rar/junrar-rar20-password-compressed.rar").string(), dir.file("out"));
   ScriptedAnswers script{{"wrong"}, {}};
   script.attach(rar);
   rar.Extract();
   EXPECT_EQ(script.asked.size(), 1u);
-  EXPECT_EQ(run.passed, 0);
-  EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::InvalidPassword});
+  EXPECT_EQ(run.passed(), 0);
+  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::InvalidPassword});
   EXPECT_FALSE(fs::exists(dir.file("out/SECRET.TXT")));
 }
 
@@ -127,15 +128,15 @@ TEST(RarDecryption, AWrongAnswerLeavesNothingUnderTheEntrysName) {
 TEST(RarDecryption, EncryptedHeadersEndTheRunWithInvalidPassword) {
   ZUD_REQUIRE_FIXTURE("rar/test_read_format_rar4_encrypted_filenames.rar");
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, fixturePath("rar/test_read_format_rar4_encrypted_filenames.rar").string(), dir.file("out"));
+  prepare(rar, run, fixturePath("rar/test_read_format_rar4_encrypted_filenames.rar").string(), dir.file("out"));
   rar.Password = "password";
   ScriptedAnswers script{{"password"}, {}};
   script.attach(rar);
   EXPECT_EQ(rar.Extract(), 0);
   EXPECT_TRUE(script.asked.empty());
-  EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::InvalidPassword});
+  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::InvalidPassword});
 }
 
 }  // namespace

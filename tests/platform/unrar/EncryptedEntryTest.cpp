@@ -47,7 +47,7 @@ std::vector<Expected> extractAll(const fs::path& archivePath, const std::optiona
   TempDir dir;
   Archive archive(archivePath);
   EXPECT_TRUE(archive.isOpen());
-  if (password) unrar().setPassword(archive.handle(), password->c_str());
+  if (password) UnrarLibrary().RARSetPassword(archive.handle(), password->c_str());
   std::vector<Expected> results;
   for (Header h = archive.read(); h.result == 0; h = archive.read()) {
     const std::string target = dir.file(h.name());
@@ -97,11 +97,11 @@ TEST(EncryptedEntries, AfterAWrongPasswordTheEntryCanBeTriedAgain) {
   ASSERT_EQ(archive.process(RAR_SKIP), 0);
   ASSERT_EQ(archive.read().name(), "b.txt");
   for (const char* wrong : {"wrong", "password2"}) {
-    unrar().setPassword(archive.handle(), wrong);
+    UnrarLibrary().RARSetPassword(archive.handle(), wrong);
     EXPECT_EQ(archive.process(RAR_EXTRACT, dir.file("b.txt")), RAR_BAD_PASSWORD);
     EXPECT_FALSE(fs::exists(dir.file("b.txt")));
   }
-  unrar().setPassword(archive.handle(), "password");
+  UnrarLibrary().RARSetPassword(archive.handle(), "password");
   EXPECT_EQ(archive.process(RAR_EXTRACT, dir.file("b.txt")), 0);
   EXPECT_EQ(readFile(dir.file("b.txt")), "This is from b.txt");
   EXPECT_EQ(std::string(callbackLog().data.begin(), callbackLog().data.end()), "This is from b.txt");
@@ -119,15 +119,15 @@ TEST(EncryptedEntries, SolidEntryTriedAgainStartsFromTheStateBeforeIt) {
   ASSERT_EQ(entries.size(), 3u);
   writeEncryptedRar20(fixturePath("rar/RAR250.RAR"), {"password"}, 0x0008, dir.path() / "solid.rar");
   Archive archive(dir.path() / "solid.rar");
-  unrar().setPassword(archive.handle(), "password");
+  UnrarLibrary().RARSetPassword(archive.handle(), "password");
   ASSERT_EQ(archive.read().name(), entries[0].name);
   EXPECT_EQ(archive.process(RAR_SKIP), 0);
   for (std::size_t i = 1; i < entries.size(); ++i) {
     SCOPED_TRACE(entries[i].name);
     ASSERT_EQ(archive.read().name(), entries[i].name);
-    unrar().setPassword(archive.handle(), "not it");
+    UnrarLibrary().RARSetPassword(archive.handle(), "not it");
     EXPECT_EQ(archive.process(RAR_TEST), RAR_BAD_PASSWORD);
-    unrar().setPassword(archive.handle(), "password");
+    UnrarLibrary().RARSetPassword(archive.handle(), "password");
     EXPECT_EQ(archive.process(RAR_TEST), 0);
     EXPECT_EQ(callbackLog().dataCrc(), entries[i].fileCrc);
   }

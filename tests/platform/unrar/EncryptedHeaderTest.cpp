@@ -40,7 +40,7 @@ TEST(EncryptedHeaders, ArchivesListAndExtractWithThePasswordSetFirst) {
     TempDir dir;
     Archive archive(path);
     ASSERT_TRUE(archive.isOpen());
-    unrar().setPassword(archive.handle(), c.password);
+    UnrarLibrary().RARSetPassword(archive.handle(), c.password);
     std::vector<std::string> names;
     for (Header h = archive.read(); h.result == 0; h = archive.read()) {
       names.push_back(h.name());
@@ -65,10 +65,10 @@ TEST(EncryptedHeaders, WithoutTheRightPasswordTheHeaderReadGives22AndCanBeRepeat
   EXPECT_EQ(archive.read().result, RAR_BAD_PASSWORD);
   EXPECT_NE(archive.process(RAR_TEST), 0) << "nothing is pending";
   for (const char* wrong : {"wrong", "", "password2"}) {
-    unrar().setPassword(archive.handle(), wrong);
+    UnrarLibrary().RARSetPassword(archive.handle(), wrong);
     EXPECT_EQ(archive.read().result, RAR_BAD_PASSWORD) << wrong;
   }
-  unrar().setPassword(archive.handle(), "password");
+  UnrarLibrary().RARSetPassword(archive.handle(), "password");
   const Header first = archive.read();
   EXPECT_EQ(first.result, 0);
   EXPECT_EQ(first.name(), "a.txt");
