@@ -5,6 +5,8 @@
 namespace zud::unrar {
 
 DecoderChoice DecoderSet::choose(const FileHeader& entry) {
+  if (!(entry.flags & kFileSolid)) chainBroken_ = false;
+  else if (chainBroken_) return {nullptr, RAR_BAD_DATA};
   if (entry.method == kMethodStore) return {&stored_, 0};
   if (entry.unpVer == 29 && entry.method > kMethodStore && entry.method <= 0x35) {
     // libarchive decodes one entry at a time, without the window a solid entry builds on.

@@ -30,12 +30,16 @@ class DecoderSet {
   void keepStateBefore(const FileHeader& entry);
   // Goes back to the state kept last.
   void restoreState();
+  // The caller has moved on from an entry that failed: the solid entries after it, whose data build on
+  // it, give RAR_BAD_DATA until a non-solid entry starts afresh.
+  void breakChain() { chainBroken_ = true; }
 
  private:
   StoredDecoder stored_;
   LibarchiveDecoder rar29_;
   Rar20EntryDecoder rar20_;
   std::optional<Rar20EntryDecoder> savedRar20_;
+  bool chainBroken_ = false;
 };
 
 }  // namespace zud::unrar

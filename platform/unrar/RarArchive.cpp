@@ -50,6 +50,7 @@ int RarArchive::open(const std::string& path, std::unique_ptr<RarArchive>& out) 
 void RarArchive::setPassword(const char* password) { keys_.setPassword(password ? password : ""); }
 
 int RarArchive::readHeader(RARHeaderData& record) {
+  if (pending_ && pending_->failed) decoders_.breakChain();
   pending_.reset();
   for (;;) {
     Block block;
@@ -90,7 +91,8 @@ int RarArchive::processFile(int operation, const char* destName) {
   // after a wrong password, when the caller may try another one on the same entry.
   if (!pending_) return RAR_BAD_ARCHIVE;
   int r = processPending(operation, destName);
-  if (r != RAR_BAD_PASSWORD) pending_.reset();
+  if (r == RAR_BAD_PASSWORD) pending_->failed = true;
+  else pending_.reset();
   return r;
 }
 

@@ -35,6 +35,7 @@ class RarArchive {
     EntryInfo info;
     uint64_t dataPos = 0;
     std::string volume;  // the volume of its first part
+    bool failed = false;  // processed with a wrong password
   };
 
   int processPending(int operation, const char* destName);

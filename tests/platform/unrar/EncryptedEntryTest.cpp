@@ -134,5 +134,24 @@ TEST(EncryptedEntries, SolidEntryTriedAgainStartsFromTheStateBeforeIt) {
   EXPECT_EQ(archive.read().result, RAR_END_ARCHIVE);
 }
 
+// A solid entry given up after a wrong password: the entry after it builds on its data and fails as
+// damaged data (12), whatever the password.
+TEST(EncryptedEntries, SolidEntriesAfterOneGivenUpFailAsDamagedData) {
+  UNRAR_REQUIRE_LIBRARY();
+  ZUD_REQUIRE_FIXTURE("rar/RAR250.RAR");
+  TempDir dir;
+  writeEncryptedRar20(fixturePath("rar/RAR250.RAR"), {"password"}, 0x0008, dir.path() / "solid.rar");
+  Archive archive(dir.path() / "solid.rar");
+  UnrarLibrary().RARSetPassword(archive.handle(), "wrong");
+  ASSERT_EQ(archive.read().result, 0);
+  EXPECT_EQ(archive.process(RAR_TEST), RAR_BAD_PASSWORD);
+  UnrarLibrary().RARSetPassword(archive.handle(), "password");
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(archive.read().result, 0);
+    EXPECT_EQ(archive.process(RAR_EXTRACT, dir.file("out")), RAR_BAD_DATA);
+    EXPECT_FALSE(fs::exists(dir.file("out")));
+  }
+}
+
 }  // namespace
 }  // namespace zud::test
