@@ -31,6 +31,7 @@ class PpmDecoder {
   // the byte after), then starts the range decoder on the bytes that follow. Without a restart the
   // current model goes on. False when the parameters are invalid, the memory cannot be reserved, or
   // there is no model to go on with; the decoder then has no model until a block restarts one.
+  // `input` serves the block's decodeByte calls too and must outlive them.
   bool beginBlock(PpmByteInput& input);
 
   // The next byte of the block's stream (0..255), or -1 when the packed data are damaged. After -1
