@@ -7,14 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-namespace zud::rar29 {
+#include "platform/unrar/rar29/PpmByteInput.h"
+#include "platform/unrar/rar29/PpmRangeDecoder.h"
 
-class PpmByteInput {
- public:
-  virtual ~PpmByteInput() = default;
-  // The next packed byte; 0 past the end of the data (the owner counts the overrun and judges it).
-  virtual uint8_t readByte() = 0;
-};
+namespace zud::rar29 {
 
 class PpmModel;
 
@@ -38,7 +34,8 @@ class PpmDecoder {
   // the model is gone: only a block with a restart can follow.
   int decodeByte();
 
-  // The byte that opens an escape sequence in the stream (2 until a block sets another).
+  // The byte that opens an escape sequence in the stream: kept from block to block, 2 until a block
+  // sets another and again after dropModel.
   uint8_t escapeChar() const { return escapeChar_; }
 
   // Forgets the model (the start of a non-solid entry); its memory is given back.
@@ -46,6 +43,8 @@ class PpmDecoder {
 
  private:
   std::unique_ptr<PpmModel> model_;
+  PpmRangeDecoder coder_;
+  bool modelReady_ = false;  // a model exists and no damage was met since it started
   uint8_t escapeChar_ = 2;
 };
 
