@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Walks the installer through its whole road on a virtual X server, as a user would: the NFO viewer
-# opened and closed, the music paused and resumed (rendered into a file by SDL's disk audio driver), a
-# new folder made, the chooser's OK, the installation, Quit. Saves a screenshot of each step, checks the
-# installed files against the expected tree, the music and the exit status, and prints a summary.
+# Walks the installer along a road on a virtual X server, as a user would, saves a screenshot of each
+# step, checks what the steps did, the files left in the target and the exit status, and prints a
+# summary. The roads:
+#   whole           the NFO viewer opened and closed, the music paused and resumed (rendered into a file
+#                   by SDL's disk audio driver), a new folder made, the chooser's OK, the installation,
+#                   Quit; the target then holds exactly the expected tree
+#   missing-volume  the release's second volume taken away: a new folder, the chooser's OK, the message
+#                   that the volume is missing, its OK; the target then holds only complete files of the
+#                   expected tree, no part of the entry that runs on into the missing volume, no temporary
 #
-#   walkthrough.sh <installer> <release directory> <expected tree> <output folder> <close-window>
+#   walkthrough.sh <installer> <release directory> <expected tree> <output folder> <close-window> [road]
 #
-# Every wait polls the window state (or the files) against a deadline; nothing can hang: the installer
-# runs under a hard timeout and everything started here is ended on the way out.
+# Every wait polls the window state (or the files) against a deadline, a road stops at its first failure,
+# and nothing can hang: the installer and the X server run under hard timeouts, and everything started
+# here is ended on the way out.
 set -uo pipefail
 
 installer=$(realpath "$1") release_source=$(realpath "$2") expected=$(realpath "$3") out=$(realpath -m "$4")
-close_window=$(realpath "$5")
+close_window=$(realpath "$5") road=${6:-whole}
 wait_limit=${ZUD_WALK_WAIT:-60}    # seconds one step may take
 hard_limit=${ZUD_WALK_LIMIT:-300}  # seconds the installer may run in all
 main_title='Vlek - Install 1.15'
@@ -21,6 +27,7 @@ rm -rf "$out"
 mkdir -p "$out"
 work=$out/release
 cp -r "$release_source" "$work"
+[ "$road" = missing-volume ] && rm -f "$work/release.r00" "$work/release.c00"
 log=$out/installer.log
 audio=$out/music.raw
 
@@ -33,9 +40,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
+fail() {  # notes the failure with a screenshot; false, so that the road stops there
   failures+=("$1")
   shot "failure-$(( ${#failures[@]} ))"
+  return 1
 }
 ok() { passed+=("$1"); }
 
@@ -54,7 +62,7 @@ wait_until() {
   while ! "$@"; do
     if [ "$SECONDS" -ge "$deadline" ]; then return 1; fi
     if [ "${allow_exit:-0}" != 1 ] && ! kill -0 "$installer_pid" 2>/dev/null; then return 1; fi
-    if xdotool search --onlyvisible --name "^${box_title}\$" >/dev/null 2>&1; then
+    if [ "${allow_box:-0}" != 1 ] && xdotool search --onlyvisible --name "^${box_title}\$" >/dev/null 2>&1; then
       echo "message box on the screen" >&2
       return 1
     fi
@@ -130,7 +138,8 @@ installer_ended() { ! kill -0 "$installer_pid" 2>/dev/null; }
 
 # --- the virtual X server ---
 display_file=$out/display
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$display_file" >"$out/xvfb.log" 2>&1 &
+timeout -s KILL $((hard_limit + 60)) Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$display_file" \
+  >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 if [ ! -s "$display_file" ]; then
@@ -142,22 +151,27 @@ unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
 # --- the installer, in its release directory, with the music rendered into a file ---
+# In a sanitizer build the leak checker runs at the exit; system libraries keep some memory until the
+# process ends (fontconfig its caches, D-Bus a connection buffer), which is no leak of ours.
+printf 'leak:libfontconfig.so\nleak:libdbus-1.so\n' >"$out/leaks-of-system-libraries"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$out/leaks-of-system-libraries"
 (cd "$work" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" timeout -s KILL "$hard_limit" "$installer") \
   >"$log" 2>&1 &
 installer_pid=$!
 target=$work/RELEASE  # the new folder: the default name in the directory the installer starts in
 
-walk() {
+step_start() {
   if wait_until window_shown "$main_title"; then
     main=$(visible_window "$main_title")
     settle  # the chooser slides in at start-up
     shot start
     ok "the main window opened without a message box, the chooser slid in"
   else
-    fail "the main window did not open (or a message box came)"
-    return
+    fail "the main window did not open (or a message box came)" || return
   fi
+}
 
+step_nfo() {
   nfo_button
   if wait_until window_shown 'VLEK-DEMO.NFO'; then
     shot nfo-open
@@ -166,16 +180,18 @@ walk() {
       shot nfo-closed
       ok "the NFO viewer opened with the NFO's name and closed by its close box"
     else
-      fail "the NFO viewer did not close"
+      fail "the NFO viewer did not close" || return
     fi
   else
-    fail "the NFO viewer did not open"
+    fail "the NFO viewer did not open" || return
   fi
+}
 
+step_music() {
   if wait_until audio_sounds_after 0; then
     ok "the music is rendered"
   else
-    fail "no music was rendered"
+    fail "no music was rendered" || return
   fi
   local paused_at resumed_at
   paused_at=$(audio_size)
@@ -184,7 +200,7 @@ walk() {
     shot music-paused
     ok "the music button pauses the music"
   else
-    fail "the music went on after the music button"
+    fail "the music went on after the music button" || return
   fi
   resumed_at=$(audio_size)
   music_button
@@ -192,9 +208,11 @@ walk() {
     shot music-resumed
     ok "the music button resumes the music"
   else
-    fail "the music did not resume"
+    fail "the music did not resume" || return
   fi
+}
 
+step_new_folder() {
   if settle_after chooser_new_folder; then
     shot new-folder-panel
     name_field
@@ -203,45 +221,87 @@ walk() {
       shot folder-made
       ok "a new folder was made with Enter in the name field"
     else
-      fail "the new folder was not made"
+      fail "the new folder was not made" || return
     fi
   else
-    fail "the new-folder panel did not slide in"
+    fail "the new-folder panel did not slide in" || return
   fi
+}
 
+step_install() {
   chooser_ok
   if wait_until installed_files_complete && settle; then
     shot installed
     ok "the chooser's OK installed the release"
   else
-    fail "the installation did not complete"
+    fail "the installation did not complete" || return
   fi
+}
 
-  quit_button
-  if allow_exit=1 wait_until installer_ended; then
+step_missing_volume() {
+  chooser_ok
+  if allow_box=1 wait_until window_shown "$box_title"; then
+    sleep 0.3
+    shot volume-missing
+    xdotool windowfocus --sync "$(visible_window "$box_title")" key Return
+    ok "the missing volume was reported"
+  else
+    fail "no message came for the missing volume" || return
+  fi
+}
+
+# The installer ends by itself after `what`; its status must be 255.
+step_end() {
+  local what=$1
+  if allow_exit=1 allow_box=1 wait_until installer_ended; then
     wait "$installer_pid"
     status=$?
     installer_pid=
     if [ "$status" -eq 255 ]; then
-      ok "Quit ended the installer with status 255"
+      ok "$what ended the installer with status 255"
     else
-      fail "Quit ended the installer with status $status instead of 255"
+      fail "$what ended the installer with status $status instead of 255" || return
     fi
   else
-    fail "the installer did not end after Quit"
+    fail "the installer did not end after $what" || return
+  fi
+}
+
+# Every file left in the target is complete and one of the release's; nothing else is there.
+only_complete_files_left() {
+  local file
+  while IFS= read -r file; do
+    [ -f "$expected/$file" ] && cmp -s "$expected/$file" "$target/$file" || { echo "left in the target: $file"; return 1; }
+  done < <(cd "$target" && find . -type f)
+}
+
+walk_whole() {
+  step_start && step_nfo && step_music && step_new_folder && step_install && quit_button && step_end Quit || return
+  if [ -d "$target" ] && diff -r "$expected" "$target" >"$out/differences.txt" 2>&1; then
+    ok "the installed files are the release's, nothing more (no temporaries)"
+  else
+    fail "the installed files differ from the release (see $out/differences.txt)" || return
+  fi
+}
+
+walk_missing_volume() {
+  step_start && step_new_folder && step_missing_volume && step_end "the missing volume's message" || return
+  if [ -d "$target" ] && only_complete_files_left >"$out/differences.txt" 2>&1; then
+    ok "only complete files of the release are left in the target, no temporaries"
+  else
+    fail "the target holds what it should not (see $out/differences.txt)" || return
   fi
 }
 
 status=
-walk
-if [ -d "$target" ] && diff -r "$expected" "$target" >"$out/differences.txt" 2>&1; then
-  ok "the installed files are the release's, nothing more (no temporaries)"
-else
-  fail "the installed files differ from the release (see $out/differences.txt)"
-fi
+case $road in
+  whole) walk_whole ;;
+  missing-volume) walk_missing_volume ;;
+  *) fail "no road named $road" ;;
+esac
 
 echo
-echo "Walk-through of the installer on $(basename "$release_source"):"
+echo "Walk-through of the installer on $(basename "$release_source"), road $road:"
 for line in "${passed[@]}"; do echo "  ok    $line"; done
 for line in "${failures[@]}"; do echo "  FAIL  $line"; done
 echo "Screenshots and the installer's output: $out"
