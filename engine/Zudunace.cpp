@@ -161,10 +161,8 @@ int32_t TUnACE::ReadHeader(void* Handle) {
 }
 
 bool TUnACE::DoOnEnd(const std::string& FN, int32_t R) {
-  // ACE stores the register without its final inversion (an empty entry's register is the starting
-  // value).
   const bool writeFailed = R == ACE_DISK_FULL || R == ACE_WRITE_ERROR;
-  return FRun.EndEntry(FN, R == ACE_OK, HeaderData.FileCRC == Crc32Val, writeFailed ? OutProcessFileError(R) : 0);
+  return FRun.EndEntry(FN, R == ACE_OK, writeFailed ? OutProcessFileError(R) : 0);
 }
 
 int32_t TUnACE::OutProcessFileError(int32_t Code) {

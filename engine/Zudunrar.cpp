@@ -137,8 +137,7 @@ void TUnRAR::SetLibraryPassword(void* Handle) { UnrarLibrary().RARSetPassword(Ha
 
 bool TUnRAR::DoOnEnd(const std::string& FN, int32_t R) {
   const bool writeFailed = R == RAR_CREATE_ERROR || R == RAR_WRITE_ERROR;
-  return FRun.EndEntry(FN, R == RAR_SUCCESS, (CRC_MASK ^ HeaderData.FileCRC) == Crc32Val,
-                       writeFailed ? Err_msgs::ErrorWritingFile : 0);
+  return FRun.EndEntry(FN, R == RAR_SUCCESS, writeFailed ? Err_msgs::ErrorWritingFile : 0);
 }
 
 bool TUnRAR::IsDirectoryEntry() const { return HeaderData.FileAttr & (kAttrDirectory | kAttrUnixDirectory); }

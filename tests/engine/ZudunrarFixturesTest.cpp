@@ -2,9 +2,12 @@
 // that passes its CRC check; what the library refuses ends the run with an error, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "engine/Err_msgs.h"
+#include "engine/Zudbase_MemoryStream.h"
 #include "tests/engine/RarRunHarness.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
@@ -65,6 +68,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"test_read_format_rar_overflow.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}},
                       FixtureCase{"test_read_format_rar_endarc_huge.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}, true},
                       FixtureCase{"test_read_format_rar_symlink_huge.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}}));
+
+// The entries of a memory stream by name, with '/' separators.
+std::map<std::string, std::string> streamEntries(TDecompMemoryStream& stream) {
+  std::map<std::string, std::string> entries;
+  const auto* data = reinterpret_cast<const char*>(stream.Memory());
+  for (int32_t i = 0; i < stream.HeaderCount(); ++i) {
+    const int64_t begin = stream.GetFileOffset(i);
+    const int64_t end = i + 1 < stream.HeaderCount() ? stream.GetFileOffset(i + 1) : stream.Size();
+    std::string name = stream.GetFileName(i);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    entries[name] = std::string(data + begin, static_cast<std::size_t>(end - begin));
+  }
+  return entries;
+}
+
+// Entries split over volumes reach memory whole and pass their check, as they do on disk: the header
+// of a split entry's first part carries only that part's CRC.
+TEST(RarFixtureVolumes, SplitEntriesPassInMemoryAsOnDisk) {
+  for (const char* archive : {"test_rar_multivolume_single_file.part1.rar",
+                              "test_rar_multivolume_uncompressed_files.part01.rar", "rarfile-rar3-old.rar"}) {
+    SCOPED_TRACE(archive);
+    ZUD_REQUIRE_FIXTURE(std::string("rar/") + archive);
+    TempDir dir;
+    RarRun toFiles, toMemory;
+    TUnRAR rar(nullptr);
+    prepareRar(rar, toFiles, fixturePath(std::string("rar/") + archive).string(), dir.file("out"));
+    acceptEveryVolume(rar);
+    rar.Extract();
+    prepareRar(rar, toMemory, fixturePath(std::string("rar/") + archive).string(), dir.file("out"));
+    TDecompMemoryStream stream;
+    EXPECT_EQ(rar.ExtractToMemoryStream(&stream), toFiles.passed);
+    EXPECT_EQ(toMemory.failed, 0);
+    EXPECT_TRUE(toMemory.errorIds.empty());
+    const std::map<std::string, std::string> entries = streamEntries(stream);
+    EXPECT_EQ(static_cast<int>(entries.size()), toFiles.passed);
+    for (const auto& [name, bytes] : entries) EXPECT_EQ(bytes, readFile(dir.file("out/" + name))) << name;
+  }
+}
 
 }  // namespace
 }  // namespace zud::test

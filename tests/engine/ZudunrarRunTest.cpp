@@ -154,19 +154,25 @@ TEST(RarRun, ADamagedHeaderEndsTheRunWithAReport) {
   }
 }
 
+// The library's check decides the verdict, for files and for memory alike.
 TEST(RarRun, ACorruptEntryFailsItsCheckAndEndsTheRun) {
-  TempDir dir;
-  RarFileEntry bad = entry("a", "payload");
-  bad.fileCrc = 0x12345678;
-  const std::string archive = save(dir, RarWriter().file(bad).file(entry("b", "next")).end());
-  RarRun run;
-  TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
-  rar.OnEnd = nullptr;
-  EXPECT_EQ(rar.Extract(), 1);
-  EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::CrcCheckFailed});
-  EXPECT_FALSE(fs::exists(dir.file("out/a")));
-  EXPECT_FALSE(fs::exists(dir.file("out/b")));
+  for (bool toMemory : {false, true}) {
+    SCOPED_TRACE(toMemory);
+    TempDir dir;
+    RarFileEntry bad = entry("a", "payload");
+    bad.fileCrc = 0x12345678;
+    const std::string archive = save(dir, RarWriter().file(bad).file(entry("b", "next")).end());
+    RarRun run;
+    TUnRAR rar(nullptr);
+    prepareRar(rar, run, archive, dir.file("out"));
+    rar.OnEnd = nullptr;
+    TDecompMemoryStream stream;
+    EXPECT_EQ(toMemory ? rar.ExtractToMemoryStream(&stream) : rar.Extract(), 1);
+    EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::CrcCheckFailed});
+    EXPECT_FALSE(fs::exists(dir.file("out/a")));
+    EXPECT_FALSE(fs::exists(dir.file("out/b")));
+    EXPECT_LE(stream.HeaderCount(), 1);
+  }
 }
 
 TEST(RarRun, CancelEndsTheRunQuietlyBeforeTheNextEntry) {
