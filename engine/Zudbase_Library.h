@@ -138,6 +138,11 @@ class TLibraryRun {
     return CrcPass;
   }
 
+  // Every entry that the scans counted has been begun. A count of 0 is no selection to end at: the
+  // scans could not count (headers they cannot read, names the library shortens), so the loop goes
+  // over every entry.
+  bool AllSelectedBegun() const { return X.SelectedCount > 0 && SelectedBegun >= X.SelectedCount; }
+
   // After the extraction loop ended on the header result R: the end of the archive, or damage, which
   // is reported (MessageId), never taken for the end. A refused volume has been reported where it was
   // refused.

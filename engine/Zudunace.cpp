@@ -93,7 +93,7 @@ void TUnACE::ExtractEntries(void*& Handle) {
     if (Cancel() || !ExtractEntry(Handle)) return;
     // The next header first: it may lie in the next volume, whose scan adds to SelectedCount.
     R = ReadHeader(Handle);
-    if (R == ACE_OK && FRun.SelectedBegun > 0 && FRun.SelectedBegun >= SelectedCount) return;  // all begun
+    if (R == ACE_OK && FRun.AllSelectedBegun()) return;
   }
   FRun.ReportLoopEnd(R, ACE_END_OF_ARCHIVE, OutProcessFileError(R));
 }

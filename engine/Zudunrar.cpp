@@ -83,7 +83,7 @@ void TUnRAR::ExtractEntries(void* Handle) {
   while (R == RAR_SUCCESS) {
     if (Cancel() || !ExtractEntry(Handle)) return;
     R = FRun.AfterLibraryCall(UnrarLibrary().RARReadHeader(Handle, &HeaderData));
-    if (FRun.SelectedBegun > 0 && FRun.SelectedBegun >= SelectedCount) return;  // every selected entry is begun
+    if (FRun.AllSelectedBegun()) return;
   }
   FRun.ReportLoopEnd(R, RAR_END_ARCHIVE, OutProcessFileError(R));
 }
@@ -98,7 +98,7 @@ bool TUnRAR::GetPW(void* Handle, uint8_t Op) {
   // A failed attempt drops the password; once every selected entry is begun, no other is tried.
   return FRun.GetPW(Handle, Op, RAR_SUCCESS, [&](int32_t, bool) -> std::optional<bool> {
     Password.clear();
-    if (FRun.SelectedBegun >= SelectedCount) return false;
+    if (FRun.AllSelectedBegun()) return false;
     return std::nullopt;
   });
 }

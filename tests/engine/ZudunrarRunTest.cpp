@@ -70,16 +70,19 @@ TEST(RarRun, TheLoopEndsOnceEverySelectedEntryIsBegun) {
   EXPECT_FALSE(fs::exists(dir.file("out/f1")));
 }
 
-TEST(RarRun, AScanThatCountedNothingLetsOneEntryBegin) {
+// A count of 0 ends nothing: the release is not cut to its first entry.
+TEST(RarRun, AScanThatCountedNothingLetsEveryEntryBegin) {
   TempDir dir;
   // The walk ends at the old-style block at once; the library reads on.
-  const std::string archive =
-      save(dir, RarWriter().block(0x75, 0, Bytes(4, 0)).file(entry("a", "1")).file(entry("b", "2")).end());
+  const std::string archive = save(
+      dir, RarWriter().block(0x75, 0, Bytes(4, 0)).file(entry("a", "1")).file(entry("b", "2")).file(entry("c", "3")).end());
   RarRun run;
   TUnRAR rar(nullptr);
   prepareRar(rar, run, archive, dir.file("out"));
-  EXPECT_EQ(rar.Extract(), 1);
+  EXPECT_EQ(rar.Extract(), 3);
   EXPECT_EQ(rar.SelectedCount, 0);
+  EXPECT_EQ(run.passed, 3);
+  EXPECT_EQ(readFile(dir.file("out/c")), "3");
 }
 
 TEST(RarRun, DecliningInOnBeginSkipsTheEntryButCountsIt) {
