@@ -130,7 +130,9 @@ int32_t TUnRAR::ProcessEntry(void* Handle, const std::string& N) {
 
 int32_t TUnRAR::SkipEntry(void* Handle) {
   Operation = RAR_SKIP;
-  return FRun.AfterLibraryCall(UnrarLibrary().RARProcessFile(Handle, RAR_SKIP, nullptr, nullptr));
+  // The library writes nothing for a skipped entry; it is given the output path in use all the same.
+  const std::string dir = rtl::ExtractFilePath(FileName());
+  return FRun.AfterLibraryCall(UnrarLibrary().RARProcessFile(Handle, RAR_SKIP, dir.c_str(), FileName().c_str()));
 }
 
 void TUnRAR::SetLibraryPassword(void* Handle) { UnrarLibrary().RARSetPassword(Handle, Password.c_str()); }

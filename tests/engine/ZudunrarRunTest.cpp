@@ -8,6 +8,7 @@
 
 #include "engine/Err_msgs.h"
 #include "engine/Zudbase_MemoryStream.h"
+#include "engine/Zudloadlib.h"
 #include "platform/rtl/FileRoutines.h"
 #include "platform/rtl/FileStream.h"
 #include "tests/engine/RarRunHarness.h"
@@ -83,6 +84,48 @@ TEST(RarRun, AScanThatCountedNothingLetsEveryEntryBegin) {
   EXPECT_EQ(rar.SelectedCount, 0);
   EXPECT_EQ(run.passed, 3);
   EXPECT_EQ(readFile(dir.file("out/c")), "3");
+}
+
+// Every processing call on its way to the library, recorded as "operation directory name".
+class RecordedProcessing {
+ public:
+  RecordedProcessing() : forward_(UnrarLibrary().RARProcessFile) {
+    calls_ = &calls;
+    forwardTo_ = forward_;
+    UnrarLibrary().RARProcessFile = record;
+  }
+  ~RecordedProcessing() { UnrarLibrary().RARProcessFile = forward_; }
+  RecordedProcessing(const RecordedProcessing&) = delete;
+  RecordedProcessing& operator=(const RecordedProcessing&) = delete;
+
+  std::vector<std::string> calls;
+
+ private:
+  static int record(void* handle, int operation, const char* destPath, const char* destName) {
+    calls_->push_back(std::to_string(operation) + " " + (destPath ? destPath : "<none>") + " " +
+                      (destName ? destName : "<none>"));
+    return forwardTo_(handle, operation, destPath, destName);
+  }
+  static inline std::vector<std::string>* calls_ = nullptr;
+  static inline decltype(&::RARProcessFile) forwardTo_ = nullptr;
+  decltype(&::RARProcessFile) forward_;
+};
+
+// A skipped entry goes to the library with the output directory and path of the entry before it.
+TEST(RarRun, ASkippedEntryIsPassedTheOutputPathInUse) {
+  TempDir dir;
+  RarFileEntry directory = entry("d", "");
+  directory.attr = 0x10;
+  const std::string archive = save(
+      dir, RarWriter().file(directory).file(entry("a", "1")).file(entry("x", "2")).file(entry("c", "3")).end());
+  RarRun run;
+  TUnRAR rar(nullptr);
+  prepareRar(rar, run, archive, dir.file("out"), {"a", "c"});
+  RecordedProcessing processing;
+  EXPECT_EQ(rar.Extract(), 2);
+  const std::string out = dir.file("out/");
+  EXPECT_EQ(processing.calls, (std::vector<std::string>{"0  ", "2 " + out + " " + out + "a", "0 " + out + " " + out + "a",
+                                                        "2 " + out + " " + out + "c"}));
 }
 
 TEST(RarRun, DecliningInOnBeginSkipsTheEntryButCountsIt) {
