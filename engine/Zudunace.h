@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Zudbase.h"
 #include "engine/Zudbase_Library.h"
+#include "engine/Zudunace_Headers.h"
 #include "platform/unace/unace.h"
 
 namespace zud {
@@ -28,7 +30,13 @@ class TUnACE : public TUnBase {
   // The library's result code as a message id; 0 when none applies.
   static int32_t OutProcessFileError(int32_t Code);
 
+  // The file header the scan read last.
+  std::optional<TListedHeader> ListedHeader() const override {
+    return TListedHeader{atACE, ScanHeader.HostOS, ScanHeader.Attr};
+  }
+
   AceHeaderData HeaderData{};
+  TAceFileHeader ScanHeader;  // the file header the scan read last
   int64_t ArchiveTotal = 0;  // unpacked bytes the by-archive progress runs over
   int64_t ScanTotal = 0;     // unpacked bytes of the scanned selection not yet delivered
   std::string NameBuf;       // the volume in use
