@@ -8,7 +8,8 @@
 
 #include "engine/Err_msgs.h"
 #include "engine/Zudbase_MemoryStream.h"
-#include "tests/engine/RarRunHarness.h"
+#include "engine/Zudunrar.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -29,20 +30,20 @@ TEST_P(RarFixtures, ExtractsWhatTheLibraryDecodes) {
   const FixtureCase& c = GetParam();
   ZUD_REQUIRE_FIXTURE(std::string("rar/") + c.archive);
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, fixturePath(std::string("rar/") + c.archive).string(), dir.file("out"));
-  acceptEveryVolume(rar);
+  prepare(rar, run, fixturePath(std::string("rar/") + c.archive).string(), dir.file("out"));
+  acceptVolumes(rar);
   if (c.refusedBeforeTheRun) {
     EXPECT_THROW(rar.Extract(), E_RAISE);
   } else {
     run.result = rar.Extract();
     EXPECT_EQ(run.result, c.passed + c.failed);
   }
-  EXPECT_EQ(run.passed, c.passed);
-  EXPECT_EQ(run.failed, c.failed);
-  EXPECT_EQ(run.errorIds, c.errors);
-  for (const std::string& name : run.ended) EXPECT_EQ(name.rfind(dir.file("out/"), 0), 0u) << name;
+  EXPECT_EQ(run.passed(), c.passed);
+  EXPECT_EQ(run.failed(), c.failed);
+  EXPECT_EQ(run.errorIds(), c.errors);
+  for (const std::string& name : run.ended()) EXPECT_EQ(name.rfind(dir.file("out/"), 0), 0u) << name;
 }
 
 // RAR 2.0 data are left out: whether the library decodes them is its own concern.
@@ -91,18 +92,18 @@ TEST(RarFixtureVolumes, SplitEntriesPassInMemoryAsOnDisk) {
     SCOPED_TRACE(archive);
     ZUD_REQUIRE_FIXTURE(std::string("rar/") + archive);
     TempDir dir;
-    RarRun toFiles, toMemory;
+    RunLog toFiles, toMemory;
     TUnRAR rar(nullptr);
-    prepareRar(rar, toFiles, fixturePath(std::string("rar/") + archive).string(), dir.file("out"));
-    acceptEveryVolume(rar);
+    prepare(rar, toFiles, fixturePath(std::string("rar/") + archive).string(), dir.file("out"));
+    acceptVolumes(rar);
     rar.Extract();
-    prepareRar(rar, toMemory, fixturePath(std::string("rar/") + archive).string(), dir.file("out"));
+    prepare(rar, toMemory, fixturePath(std::string("rar/") + archive).string(), dir.file("out"));
     TDecompMemoryStream stream;
-    EXPECT_EQ(rar.ExtractToMemoryStream(&stream), toFiles.passed);
-    EXPECT_EQ(toMemory.failed, 0);
-    EXPECT_TRUE(toMemory.errorIds.empty());
+    EXPECT_EQ(rar.ExtractToMemoryStream(&stream), toFiles.passed());
+    EXPECT_EQ(toMemory.failed(), 0);
+    EXPECT_TRUE(toMemory.errors.empty());
     const std::map<std::string, std::string> entries = streamEntries(stream);
-    EXPECT_EQ(static_cast<int>(entries.size()), toFiles.passed);
+    EXPECT_EQ(static_cast<int>(entries.size()), toFiles.passed());
     for (const auto& [name, bytes] : entries) EXPECT_EQ(bytes, readFile(dir.file("out/" + name))) << name;
   }
 }

@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "engine/Err_msgs.h"
-#include "tests/engine/RarRunHarness.h"
+#include "engine/Zudunrar.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -29,9 +30,9 @@ TEST(RarPassword, WithoutAHandlerTheFirstEncryptedEntryEndsTheRunAndEmptiesFileS
   for (int32_t attempts : {3, 0}) {
     SCOPED_TRACE(attempts);
     TempDir dir;
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, encryptedThenPlain(dir), dir.file("out"));
+    prepare(rar, run, encryptedThenPlain(dir), dir.file("out"));
     rar.Password = "given";
     rar.PasswordAttempts = attempts;
     int asked = 0;
@@ -48,9 +49,9 @@ TEST(RarPassword, WithoutAHandlerTheFirstEncryptedEntryEndsTheRunAndEmptiesFileS
 
 TEST(RarPassword, TryAgainFalseEndsTheDialogue) {
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, encryptedThenPlain(dir), dir.file("out"));
+  prepare(rar, run, encryptedThenPlain(dir), dir.file("out"));
   std::vector<std::string> askedFor;
   rar.OnGetPassword = [&](rtl::TObject*, const std::string& fn, std::string&, bool& tryAgain) {
     askedFor.push_back(fn);
@@ -58,7 +59,7 @@ TEST(RarPassword, TryAgainFalseEndsTheDialogue) {
   };
   EXPECT_EQ(rar.Extract(), 0);
   EXPECT_EQ(askedFor, std::vector<std::string>{dir.file("out/secret.txt")});
-  EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::InvalidPassword});
+  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::InvalidPassword});
 }
 
 // Also when the scan counted nothing: a count of 0 does not cut the attempts short.
@@ -66,9 +67,9 @@ TEST(RarPassword, EmptyAnswersAreAskedAgainAndFailedAttemptsDoNotCostTheFollowin
   for (bool uncounted : {false, true}) {
     SCOPED_TRACE(uncounted);
     TempDir dir;
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, encryptedThenPlain(dir, uncounted), dir.file("out"));
+    prepare(rar, run, encryptedThenPlain(dir, uncounted), dir.file("out"));
     const std::vector<std::string> answers = {"", "", "p1", "p2", "p3"};
     std::size_t asked = 0;
     rar.OnGetPassword = [&](rtl::TObject*, const std::string&, std::string& password, bool& tryAgain) {
@@ -79,7 +80,7 @@ TEST(RarPassword, EmptyAnswersAreAskedAgainAndFailedAttemptsDoNotCostTheFollowin
     EXPECT_EQ(rar.Extract(), 4);
     EXPECT_EQ(asked, answers.size());
     EXPECT_EQ(run.events.back(), "end " + dir.file("out/plain.txt") + " pass");
-    EXPECT_EQ(run.failed, 1);
+    EXPECT_EQ(run.failed(), 1);
     EXPECT_EQ(readFile(dir.file("out/plain.txt")), "open");
     EXPECT_FALSE(fs::exists(dir.file("out/secret.txt")));
   }
@@ -87,11 +88,11 @@ TEST(RarPassword, EmptyAnswersAreAskedAgainAndFailedAttemptsDoNotCostTheFollowin
 
 TEST(RarPassword, AnEncryptedEntryThatIsNotSelectedNeedsNoPassword) {
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, encryptedThenPlain(dir), dir.file("out"), {"plain.txt"});
+  prepare(rar, run, encryptedThenPlain(dir), dir.file("out"), {"plain.txt"});
   EXPECT_EQ(rar.Extract(), 1);
-  EXPECT_TRUE(run.errorIds.empty());
+  EXPECT_TRUE(run.errorIds().empty());
   EXPECT_EQ(readFile(dir.file("out/plain.txt")), "open");
 }
 
