@@ -30,17 +30,17 @@ class TUnACE : public TUnBase {
   // The library's result code as a message id; 0 when none applies.
   static int32_t OutProcessFileError(int32_t Code);
 
-  // The file header the scan read last.
+  // The listing texts follow ScanHeader.
   std::optional<TListedHeader> ListedHeader() const override {
     return TListedHeader{atACE, ScanHeader.HostOS, ScanHeader.Attr};
   }
 
   AceHeaderData HeaderData{};
   TAceFileHeader ScanHeader;  // the file header the scan read last
-  int64_t ArchiveTotal = 0;  // unpacked bytes the by-archive progress runs over
-  int64_t ScanTotal = 0;     // unpacked bytes of the scanned selection not yet delivered
-  std::string NameBuf;       // the volume in use
-  uint8_t Operation = 0;     // 0 skip, 1 test, 2 extract: the library operation in progress
+  int64_t ArchiveTotal = 0;   // unpacked bytes the by-archive progress runs over
+  int64_t ScanTotal = 0;      // unpacked bytes of the scanned selection not yet delivered
+  std::string NameBuf;        // the volume in use
+  uint8_t Operation = 0;      // 0 skip, 1 test, 2 extract: the library operation in progress
 
  private:
   friend int AceProcessDataProc(unsigned char* Addr, int Size);

@@ -32,7 +32,7 @@ class TUnRAR : public TUnBase {
   // The library's result code as a message id; 0 when none applies.
   static int32_t OutProcessFileError(int32_t Code);
 
-  // The file header the walk read last.
+  // The listing texts follow the file header the walk read last (FileHeader).
   std::optional<TListedHeader> ListedHeader() const override;
 
   int64_t HeaderPos = 0;  // position of the block read last
