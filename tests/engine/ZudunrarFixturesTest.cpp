@@ -2,7 +2,6 @@
 // that passes its CRC check; what the library refuses ends the run with an error, never a crash.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -10,6 +9,7 @@
 #include "engine/Zudbase_MemoryStream.h"
 #include "engine/Zudunrar.h"
 #include "tests/engine/RunHarness.h"
+#include "tests/engine/StreamEntries.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -69,20 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"test_read_format_rar_overflow.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}},
                       FixtureCase{"test_read_format_rar_endarc_huge.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}, true},
                       FixtureCase{"test_read_format_rar_symlink_huge.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}}));
-
-// The entries of a memory stream by name, with '/' separators.
-std::map<std::string, std::string> streamEntries(TDecompMemoryStream& stream) {
-  std::map<std::string, std::string> entries;
-  const auto* data = reinterpret_cast<const char*>(stream.Memory());
-  for (int32_t i = 0; i < stream.HeaderCount(); ++i) {
-    const int64_t begin = stream.GetFileOffset(i);
-    const int64_t end = i + 1 < stream.HeaderCount() ? stream.GetFileOffset(i + 1) : stream.Size();
-    std::string name = stream.GetFileName(i);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    entries[name] = std::string(data + begin, static_cast<std::size_t>(end - begin));
-  }
-  return entries;
-}
 
 // Entries split over volumes reach memory whole and pass their check, as they do on disk: the header
 // of a split entry's first part carries only that part's CRC.
