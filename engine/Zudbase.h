@@ -2,6 +2,13 @@
 // (selection, output, overwrite, progress and error machinery) and TUnBase (the extract driver), with
 // the enumerations and event types they share, and ActiveComponent, the extractor whose run is in
 // progress.
+//
+// Where the methods live: Zudbase.cpp the constructors, destructors and property setters;
+// Zudbase_Channel.cpp the read and write channel and the output files; Zudbase_Paths.cpp the target
+// directory, the output paths and the entry selection; Zudbase_Run.cpp the extraction calls and
+// Activate; Zudbase_Entry.cpp DoOnBegin, CloseAndSetDate, Unstore and the progress; Zudbase_Errors.cpp
+// RaiseError, RaiseErrorStr and ReportError; Zudbase_Volumes.cpp the volumes; Zudbase_ArcInfo.cpp the
+// archive information.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +121,8 @@ class TZipCommon : public TReadWriteObj {
                                        const std::string& VolumeID, int32_t ECode);
   virtual void RaiseErrorStr(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID,
                              int32_t ECode);
+  // RaiseError's report without its exception, for a failure that ends one entry and not the run.
+  void ReportError(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID, int32_t ECode);
 
   // The default ProgressMethod: serves the message queue once, then raises OnProgress.
   void RetProgress(uint8_t ProgressByFile, uint8_t ProgressByArchive);
