@@ -112,11 +112,16 @@ def output_matches(out, expected):
         for name in names:
             full = os.path.join(folder, name)
             found[os.path.relpath(full, out).replace(os.sep, "/")] = full
-    # Names are compared without case: the legacy archives store upper-case names that tools may fold.
+    # A name not found as stored is looked up without case: the legacy archives store upper-case names
+    # that tools may fold.
     by_lower = {k.lower(): v for k, v in found.items()}
     if len(found) != len(expected):
         return False
-    return all(k.lower() in by_lower and file_crc(by_lower[k.lower()]) == crc for k, crc in expected.items())
+    for name, crc in expected.items():
+        path = found.get(name) or by_lower.get(name.lower())
+        if path is None or file_crc(path) != crc:
+            return False
+    return True
 
 
 # --- Timing ---
