@@ -1,6 +1,7 @@
 // Rivavir: directories, file tests, temporary names and entry names read from an archive file.
 #include "engine/Rivavir.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/Err_msgs.h"
@@ -62,6 +63,8 @@ void ReadFilename_DefinedLen(rtl::TFileRec& F, int64_t& Offset, uint16_t Len, st
   rtl::Seek(F, Offset);
   Name.assign(Len, '\0');
   Name.resize(static_cast<std::size_t>(rtl::BlockRead(F, Name.data(), Len)));
+  // The system ends a name at its first zero byte, so no check may see the bytes after it.
+  Name.resize(std::min(Name.size(), Name.find('\0')));
   Offset += Len;
 }
 

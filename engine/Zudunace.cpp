@@ -128,7 +128,7 @@ int32_t TUnACE::ProcessEntry(void* Handle, const std::string& N) {
   if (FRun.Mode == 0) {
     // The library writes the file; it must lie below the target with no link on the way. It replaces
     // an existing file only once the entry is complete, so that file is not deleted beforehand.
-    if (!OutputPathIsSafe(FileName())) {
+    if (!SplitOutputPath(FileName())) {
       SkipEntry(Handle);
       return ACE_WRITE_ERROR;
     }

@@ -106,7 +106,7 @@ bool TUnRAR::GetPW(void* Handle, uint8_t Op) {
 int32_t TUnRAR::ProcessEntry(void* Handle, const std::string& N) {
   if (FRun.Mode == 0) {
     // The library writes the file; it must lie below the target with no link on the way.
-    if (!OutputPathIsSafe(FileName())) {
+    if (!SplitOutputPath(FileName())) {
       SkipEntry(Handle);
       return RAR_CREATE_ERROR;
     }

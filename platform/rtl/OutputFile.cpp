@@ -110,7 +110,7 @@ int OutputFile::finish(std::optional<std::time_t> modified, bool readOnly) {
   if (fd_ < 0) return EBADF;
   int result = 0;
   if (modified) {
-    const timespec times[2] = {{*modified, 0}, {*modified, 0}};
+    const timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
     if (::futimens(fd_, times) != 0) result = errno;
   }
   struct stat st {};

@@ -54,6 +54,17 @@ int OpenDirectory(int parent, const char* name, bool create) {
   return ::openat(parent, name, kDirectoryFlags);
 }
 
+// Makes the missing levels of the target itself by path: everything at and above the target is the
+// user's, links included. One buffer serves every level, cut short in place.
+void MakeMissingLevels(std::string path) {
+  for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    path[at] = '\0';
+    ::mkdir(path.c_str(), 0777);
+    path[at] = '/';
+  }
+  ::mkdir(path.c_str(), 0777);
+}
+
 }  // namespace
 
 OutputTree::OutputTree(std::string target, std::shared_ptr<Directory> root) : target_(std::move(target)) {
@@ -63,7 +74,13 @@ OutputTree::OutputTree(std::string target, std::shared_ptr<Directory> root) : ta
 OutputTree::~OutputTree() = default;
 
 int OutputTree::open(const std::string& target, std::unique_ptr<OutputTree>& out) {
-  const int fd = ::open(target.empty() ? "." : target.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  constexpr int kTargetFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  const char* name = target.empty() ? "." : target.c_str();
+  int fd = ::open(name, kTargetFlags);
+  if (fd < 0 && errno == ENOENT) {
+    MakeMissingLevels(target);
+    fd = ::open(name, kTargetFlags);
+  }
   if (fd < 0) return errno;
   out.reset(new OutputTree(target, std::make_shared<Directory>(fd)));
   return 0;
@@ -156,7 +173,11 @@ int OutputTree::createFile(std::string_view relativePath, std::unique_ptr<Output
   if (IsRefusedName(name)) return EINVAL;
   std::shared_ptr<Directory> parent;
   if (int r = reach(dir, true, parent)) return r;
-  return OutputFile::create(std::move(parent), std::string(name), out);
+  std::string leaf(name);
+  // A directory under the final name would only show when the file is put there, after all the work.
+  struct stat st {};
+  if (::fstatat(parent->fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  return OutputFile::create(std::move(parent), std::move(leaf), out);
 }
 
 }  // namespace zud::rtl

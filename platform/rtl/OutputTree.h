@@ -18,7 +18,8 @@ namespace zud::rtl {
 
 class OutputTree {
  public:
-  // Opens the target directory: 0 with `out` set, or the system's error number.
+  // Opens the target directory, making its missing levels: 0 with `out` set, or the system's error
+  // number.
   static int open(const std::string& target, std::unique_ptr<OutputTree>& out);
 
   OutputTree(const OutputTree&) = delete;
@@ -37,7 +38,7 @@ class OutputTree {
   // already as a directory), or the system's error number.
   int makeDirectory(std::string_view relativePath);
   // Starts the output of a file at `relativePath`, making its missing directories: 0 with `out` set,
-  // or the system's error number (EISDIR for a path that ends in '/').
+  // or the system's error number (EISDIR for a path that ends in '/' or names a directory).
   int createFile(std::string_view relativePath, std::unique_ptr<OutputFile>& out);
 
  private:
