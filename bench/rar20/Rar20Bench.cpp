@@ -19,9 +19,9 @@ namespace {
 
 using namespace zud::rar20;
 
-class CountingSink : public OutputSink {
+class CountingSink : public zud::rtl::ByteSink {
  public:
-  bool write(const uint8_t* data, std::size_t size) override {
+  bool write(uint8_t* data, std::size_t size) override {
     benchmark::DoNotOptimize(data);
     total += size;
     return true;

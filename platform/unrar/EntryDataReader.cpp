@@ -16,17 +16,21 @@ EntryDataReader::EntryDataReader(VolumeSet& volumes, const FileHeader& first, ui
       partFlags_(first.flags),
       partCrc_(first.fileCrc) {}
 
-long long EntryDataReader::read(unsigned char* buffer, std::size_t size) {
+std::size_t EntryDataReader::read(uint8_t* buffer, std::size_t size) {
+  if (failure_ != RAR_SUCCESS) return 0;
   while (left_ == 0) {
     if (!(partFlags_ & kFileSplitAfter)) return 0;
-    if (int r = nextPart()) return -r;
+    if ((failure_ = nextPart()) != RAR_SUCCESS) return 0;
   }
   std::size_t want = std::size_t(std::min<uint64_t>(left_, size));
   auto got = volumes_.current().readAt(pos_, buffer, want);
-  if (!got || *got == 0) return -RAR_READ_ERROR;
+  if (!got || *got == 0) {
+    failure_ = RAR_READ_ERROR;
+    return 0;
+  }
   pos_ += *got;
   left_ -= *got;
-  return (long long)(*got);
+  return *got;
 }
 
 int EntryDataReader::finish() {

@@ -9,12 +9,16 @@
 
 namespace zud::unrar {
 
-class EntryDataReader final : public PackedSource {
+class EntryDataReader final : public rtl::ByteSource {
  public:
   // `dataPos` is where the first part's data start in the volume in use.
   EntryDataReader(VolumeSet& volumes, const FileHeader& first, uint64_t dataPos);
 
-  long long read(unsigned char* buffer, std::size_t size) override;
+  // Ends early, keeping the reason in failure(), on a read error, a broken chain of parts or a
+  // volume that cannot be had.
+  std::size_t read(uint8_t* buffer, std::size_t size) override;
+  // RAR_SUCCESS, or why read() ended before the end of the entry's last part.
+  int failure() const { return failure_; }
 
   // Steps over whatever the decoder left unread, up to the end of the entry's last part.
   int finish();
@@ -35,6 +39,7 @@ class EntryDataReader final : public PackedSource {
   uint64_t partEnd_;
   uint16_t partFlags_;
   uint32_t partCrc_;
+  int failure_ = 0;
 };
 
 }  // namespace zud::unrar

@@ -7,21 +7,25 @@
 
 namespace zud::unrar {
 
-int EntryOutput::put(unsigned char* data, std::size_t size) {
+bool EntryOutput::write(uint8_t* data, std::size_t size) {
   crcRegister_ = rtl::crc32Update(crcRegister_, data, size);
   count_ += size;
   if (file_) {
-    if (int r = file_->write(data, size)) return r;
+    failure_ = file_->write(data, size);
+    if (failure_ != RAR_SUCCESS) return false;
   }
-  if (!callback_) return RAR_SUCCESS;
+  if (!callback_) return true;
   // The callback takes an int size: larger blocks go in pieces.
   while (size > 0) {
     std::size_t piece = std::min<std::size_t>(size, INT_MAX);
-    if (callback_(data, int(piece)) == 0) return RAR_BROKEN_CHAIN;
+    if (callback_(data, int(piece)) == 0) {
+      failure_ = RAR_BROKEN_CHAIN;
+      return false;
+    }
     data += piece;
     size -= piece;
   }
-  return RAR_SUCCESS;
+  return true;
 }
 
 }  // namespace zud::unrar

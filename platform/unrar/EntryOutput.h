@@ -10,12 +10,14 @@
 
 namespace zud::unrar {
 
-class EntryOutput final : public DataSink {
+class EntryOutput final : public rtl::ByteSink {
  public:
   // `file` may be null (testing).
   EntryOutput(RARProcessDataProc callback, OutputFile* file) : callback_(callback), file_(file) {}
 
-  int put(unsigned char* data, std::size_t size) override;
+  bool write(uint8_t* data, std::size_t size) override;
+  // RAR_SUCCESS, or why write() stopped the entry (a write error, the callback's stop).
+  int failure() const { return failure_; }
 
   uint32_t crc() const { return ~crcRegister_; }
   uint64_t count() const { return count_; }
@@ -25,6 +27,7 @@ class EntryOutput final : public DataSink {
   OutputFile* file_;
   uint32_t crcRegister_ = 0xFFFFFFFFu;
   uint64_t count_ = 0;
+  int failure_ = 0;
 };
 
 }  // namespace zud::unrar

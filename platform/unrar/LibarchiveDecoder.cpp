@@ -30,7 +30,7 @@ void sealHeader(std::vector<unsigned char>& out, std::size_t start, std::size_t 
 // Feeds libarchive the synthetic head, then the packed bytes as the source delivers them.
 struct StreamFeed {
   std::vector<unsigned char> head;
-  PackedSource& source;
+  rtl::ByteSource& source;
   std::unique_ptr<unsigned char[]> buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlockSize);
   bool headSent = false;
   int failure = RAR_SUCCESS;
@@ -43,16 +43,14 @@ struct StreamFeed {
       return la_ssize_t(feed.head.size());
     }
     // Nothing may unwind through libarchive's frames, not even from the caller's volume callback.
-    long long got;
+    std::size_t got;
     try {
       got = feed.source.read(feed.buffer.get(), kBlockSize);
     } catch (const std::bad_alloc&) {
-      got = -RAR_NO_MEMORY;
+      feed.failure = RAR_NO_MEMORY;
+      return -1;
     } catch (...) {
-      got = -RAR_BROKEN_CHAIN;
-    }
-    if (got < 0) {
-      feed.failure = int(-got);
+      feed.failure = RAR_BROKEN_CHAIN;
       return -1;
     }
     *block = feed.buffer.get();
@@ -109,10 +107,10 @@ std::vector<unsigned char> singleEntryHead(const EntryInfo& entry) {
   return out;
 }
 
-int LibarchiveDecoder::decode(const EntryInfo& entry, PackedSource& in, DataSink& out) {
+int LibarchiveDecoder::decode(const EntryInfo& entry, rtl::ByteSource& in, rtl::ByteSink& out) {
   StreamFeed feed{singleEntryHead(entry), in};
   if (feed.head.empty()) return RAR_BAD_DATA;
-  // A failure of the source (a missing volume, a read error) outranks libarchive's view of it.
+  // An exception out of the source outranks libarchive's view of it.
   auto failed = [&feed] { return feed.failure ? feed.failure : RAR_BAD_DATA; };
   std::unique_ptr<struct archive, ArchiveFree> a(archive_read_new());
   if (!a) return RAR_NO_MEMORY;
@@ -130,7 +128,7 @@ int LibarchiveDecoder::decode(const EntryInfo& entry, PackedSource& in, DataSink
     la_ssize_t got = archive_read_data(a.get(), buffer.get(), want);
     if (got < 0) return failed();
     if (got == 0) return RAR_BAD_DATA;
-    if (int r = out.put(buffer.get(), std::size_t(got))) return r;
+    if (!out.write(buffer.get(), std::size_t(got))) return RAR_BAD_DATA;
     left -= uint64_t(got);
   }
   return RAR_SUCCESS;

@@ -9,7 +9,7 @@ namespace zud::unrar {
 
 class LibarchiveDecoder final : public EntryDecoder {
  public:
-  int decode(const EntryInfo& entry, PackedSource& in, DataSink& out) override;
+  int decode(const EntryInfo& entry, rtl::ByteSource& in, rtl::ByteSink& out) override;
 };
 
 // The single-entry archive head that precedes the packed data: marker, main header and a file header

@@ -12,7 +12,7 @@ class Rar20EntryDecoder final : public EntryDecoder {
   // Whether an entry's data are RAR 2.0 compressed data.
   static bool takes(const FileHeader& entry);
 
-  int decode(const EntryInfo& entry, PackedSource& in, DataSink& out) override;
+  int decode(const EntryInfo& entry, rtl::ByteSource& in, rtl::ByteSink& out) override;
 
  private:
   rar20::Decoder decoder_;

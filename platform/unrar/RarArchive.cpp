@@ -124,6 +124,9 @@ int RarArchive::decodeEntry(const Pending& entry, int operation, const char* des
   EntryDataReader reader(volumes_, header, entry.dataPos);
   EntryOutput output(dataProc_, file.get());
   int r = choice.decoder->decode(entry.info, reader, output);
+  // The ends' own reasons outrank what the decoder made of data that ended or stopped early.
+  if (reader.failure() != RAR_SUCCESS) r = reader.failure();
+  else if (output.failure() != RAR_SUCCESS) r = output.failure();
   if (r == RAR_SUCCESS) r = reader.finish();
   pos_ = reader.partEnd();
   if (r != RAR_SUCCESS) return r;

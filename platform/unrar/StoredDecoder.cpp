@@ -6,13 +6,12 @@
 
 namespace zud::unrar {
 
-int StoredDecoder::decode(const EntryInfo&, PackedSource& in, DataSink& out) {
-  auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBlockSize);
+int StoredDecoder::decode(const EntryInfo&, rtl::ByteSource& in, rtl::ByteSink& out) {
+  auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
   for (;;) {
-    long long got = in.read(buffer.get(), kBlockSize);
-    if (got < 0) return int(-got);
+    const std::size_t got = in.read(buffer.get(), kBlockSize);
     if (got == 0) return RAR_SUCCESS;
-    if (int r = out.put(buffer.get(), std::size_t(got))) return r;
+    if (!out.write(buffer.get(), got)) return RAR_BAD_DATA;
   }
 }
 

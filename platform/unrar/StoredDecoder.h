@@ -7,7 +7,7 @@ namespace zud::unrar {
 
 class StoredDecoder final : public EntryDecoder {
  public:
-  int decode(const EntryInfo& entry, PackedSource& in, DataSink& out) override;
+  int decode(const EntryInfo& entry, rtl::ByteSource& in, rtl::ByteSink& out) override;
 };
 
 }  // namespace zud::unrar

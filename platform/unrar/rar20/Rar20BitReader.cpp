@@ -4,7 +4,7 @@
 
 namespace zud::rar20 {
 
-void BitReader::begin(PackedSource& source) {
+void BitReader::begin(rtl::ByteSource& source) {
   source_ = &source;
   sourceEnded_ = false;
   bits_ = 0;

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/unrar/rar20/Rar20Stream.h"
+#include "platform/rtl/ByteStreams.h"
 
 namespace zud::rar20 {
 
 class BitReader {
  public:
   // Starts on the packed data of an entry, pulled from `source` as needed up to its end.
-  void begin(PackedSource& source);
+  void begin(rtl::ByteSource& source);
 
   // Makes at least 32 bits available to `peek` and `drop`.
   void need32() {
@@ -55,7 +55,7 @@ class BitReader {
   void refill();
   void fetch();
 
-  PackedSource* source_ = nullptr;
+  rtl::ByteSource* source_ = nullptr;
   bool sourceEnded_ = false;  // the source has given its last byte
   uint64_t bits_ = 0;         // the next bits, left-aligned
   unsigned count_ = 0;        // valid bits in bits_

@@ -64,7 +64,7 @@ void Decoder::reset() {
   historyIntact_ = true;
 }
 
-Status Decoder::decode(PackedSource& source, uint64_t unpackedSize, bool solid, OutputSink& sink) {
+Status Decoder::decode(rtl::ByteSource& source, uint64_t unpackedSize, bool solid, rtl::ByteSink& sink) {
   if (!solid) {
     reset();
   } else if (!historyIntact_) {
@@ -195,7 +195,7 @@ void Decoder::readTablesAfterEnd() {
   return {length, distance};
 }
 
-Status Decoder::decodeSymbols(uint64_t size, OutputSink& sink) {
+Status Decoder::decodeSymbols(uint64_t size, rtl::ByteSink& sink) {
   uint64_t left = size;
   while (left > 0) {
     reader_.need32();

@@ -8,7 +8,6 @@
 #include "platform/unrar/rar20/Rar20Audio.h"
 #include "platform/unrar/rar20/Rar20BitReader.h"
 #include "platform/unrar/rar20/Rar20Huffman.h"
-#include "platform/unrar/rar20/Rar20Stream.h"
 #include "platform/unrar/rar20/Rar20Window.h"
 
 namespace zud::rar20 {
@@ -26,7 +25,7 @@ class Decoder {
   // Decodes one entry: the packed data from `source` into `unpackedSize` bytes for `sink`, never
   // more. `solid` continues the previous entry's window and tables (file flag 0x10); after an entry
   // that did not end with Ok, a solid entry gives BadData, since its history is incomplete.
-  Status decode(PackedSource& source, uint64_t unpackedSize, bool solid, OutputSink& sink);
+  Status decode(rtl::ByteSource& source, uint64_t unpackedSize, bool solid, rtl::ByteSink& sink);
 
  private:
   static constexpr unsigned kLiteralCodes = 298;  // 256 bytes, 14 controls, 28 lengths
@@ -38,7 +37,7 @@ class Decoder {
   void reset();
   bool readTables();
   void readTablesAfterEnd();
-  Status decodeSymbols(uint64_t size, OutputSink& sink);
+  Status decodeSymbols(uint64_t size, rtl::ByteSink& sink);
   struct Match {
     uint32_t length;
     uint32_t distance;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/unrar/rar20/Rar20Stream.h"
+#include "platform/rtl/ByteStreams.h"
 
 namespace zud::rar20 {
 
@@ -56,9 +56,9 @@ class Window {
   }
 
   // Flushes once a block is complete; false when the sink stops.
-  bool flushFull(OutputSink& sink) { return written_ - flushed_ < kBlock || flush(sink); }
+  bool flushFull(rtl::ByteSink& sink) { return written_ - flushed_ < kBlock || flush(sink); }
   // Hands every pending byte to the sink; false when the sink stops.
-  bool flush(OutputSink& sink);
+  bool flush(rtl::ByteSink& sink);
 
  private:
   static constexpr std::size_t kMask = kSize - 1;

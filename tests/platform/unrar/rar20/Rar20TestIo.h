@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/unrar/rar20/Rar20Stream.h"
+#include "platform/rtl/ByteStreams.h"
 
 namespace zud::rar20::test {
 
 // Serves a buffer in pieces of at most `piece` bytes.
-class MemorySource : public PackedSource {
+class MemorySource : public rtl::ByteSource {
  public:
   explicit MemorySource(std::vector<uint8_t> data, std::size_t piece = SIZE_MAX)
       : data_(std::move(data)), piece_(piece) {}
@@ -29,11 +29,11 @@ class MemorySource : public PackedSource {
 };
 
 // Collects everything; stops (answers false) once `stopAfter` bytes have arrived.
-class CollectingSink : public OutputSink {
+class CollectingSink : public rtl::ByteSink {
  public:
   explicit CollectingSink(std::size_t stopAfter = SIZE_MAX) : stopAfter_(stopAfter) {}
 
-  bool write(const uint8_t* data, std::size_t size) override {
+  bool write(uint8_t* data, std::size_t size) override {
     bytes.insert(bytes.end(), data, data + size);
     ++blocks;
     return bytes.size() < stopAfter_;
