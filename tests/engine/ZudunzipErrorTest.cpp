@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/Err_msgs.h"
+#include "engine/Zudbase_MemoryStream.h"
 #include "engine/Zudunzip.h"
 #include "tests/engine/RunHarness.h"
 #include "tests/support/ZipBuilder.h"
@@ -147,7 +148,7 @@ TEST(ZipDamage, OutputStaysWithinTheEntry) {
 
   TUnZIP zip(nullptr);
   RunLog memoryLog;
-  prepare(zip, memoryLog, archive, {"*"}, dir.file("out"));
+  prepare(zip, memoryLog, archive, dir.file("out"));
   TDecompMemoryStream stream;
   ASSERT_EQ(zip.ExtractToMemoryStream(&stream), 3);
   ASSERT_EQ(stream.HeaderCount(), 3);

@@ -11,9 +11,12 @@
 #include <thread>
 
 #include "engine/Err_msgs.h"
-#include "tests/engine/ZipRunHarness.h"
+#include "engine/Zudunzip.h"
+#include "platform/rtl/Crc32.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/OutputCases.h"
+#include "tests/support/ZipBuilder.h"
 
 namespace zud::test {
 namespace {
@@ -29,7 +32,7 @@ TEST(ZipOutput, HoldsToEveryOutputCase) {
     entry.data = kEntryBytes;
     if (c.damaged) entry.crc = rtl::crc32(kEntryBytes.data(), kEntryBytes.size()) ^ 1;
     TempDir archives;
-    extractAll(archives.write("a.zip", ZipBuilder().add(entry).build()), scene.targetDir());
+    extractAll<TUnZIP>(archives.write("a.zip", ZipBuilder().add(entry).build()), scene.targetDir());
     ExpectOutcome(c, scene);
   }
 }
@@ -53,7 +56,7 @@ TEST(ZipOutput, ADirectorySwappedForALinkDuringTheRunSendsNothingOutside) {
     while (running)
       ::renameat2(AT_FDCWD, scene.target("sub").c_str(), AT_FDCWD, scene.target("swap").c_str(), RENAME_EXCHANGE);
   });
-  extractAll(archive, scene.targetDir());
+  extractAll<TUnZIP>(archive, scene.targetDir());
   running = false;
   swapper.join();
   EXPECT_TRUE(fs::is_empty(scene.outside("")));
@@ -66,7 +69,7 @@ TEST(ZipOutput, ADirectorySwappedForALinkBetweenEntriesSendsNothingOutside) {
   const std::string archive = archives.write("two.zip", ZipBuilder().add("sub/a.txt", "a").add("sub/b.txt", "b").build());
   TUnZIP zip(nullptr);
   RunLog log;
-  prepare(zip, log, archive, {"*"}, scene.targetDir());
+  prepare(zip, log, archive, scene.targetDir());
   int begun = 0;
   zip.OnBegin = [&](rtl::TObject*, const std::string&, int32_t, bool&) {
     if (++begun != 2) return;
@@ -85,7 +88,7 @@ TEST(ZipOutput, AWrongPasswordThatPassesTheCheckLeavesTheOldFile) {
   scene.plantFile("brown.txt", "old brown");
   TUnZIP zip(nullptr);
   RunLog log;
-  prepare(zip, log, fixturePath("zip/zipcrypto.zip").string(), {"brown.txt"}, scene.targetDir());
+  prepare(zip, log, fixturePath("zip/zipcrypto.zip").string(), scene.targetDir(), {"brown.txt"});
   zip.Passwords().Add("wrong321");
   EXPECT_EQ(zip.Extract(), 1);
   ASSERT_EQ(log.ends.size(), 1u);
@@ -102,7 +105,7 @@ TEST(ZipOutput, AFileSizeLimitFailsTheEntryNotTheProcess) {
   if (child == 0) {
     const rlimit limit{65536, 65536};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const RunLog log = extractAll(archive, dir.file("out"));
+    const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
     const bool asExpected = log.passed() == 1 && !fs::exists(dir.file("out/big.bin")) &&
                             readFile(dir.file("out/small.txt")) == "s";
     ::_exit(asExpected ? 0 : 1);
@@ -129,7 +132,7 @@ TEST(ZipOutput, ANameOfVeryManyLevelsTakesMemoryLinearInItsLength) {
   const std::string archive = dir.write("deep.zip", ZipBuilder().add(name + "f", "deep").build());
   dir.write("out/d", "a file in the way");
   const long before = MaxResidentKilobytes();
-  const RunLog log = extractAll(archive, dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
   EXPECT_LT(MaxResidentKilobytes() - before, 200 * 1024);
   EXPECT_EQ(log.errorIds(), std::vector<int32_t>{Err_msgs::ErrorOpeningFile});
   EXPECT_EQ(readFile(dir.file("out/d")), "a file in the way");
