@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/unace/AceResult.h"
+
 namespace zud::unace {
 namespace {
 
@@ -28,10 +30,12 @@ void Lz77Decoder::reset() {
   flushed_ = 0;
 }
 
-void Lz77Decoder::readTables(BitReader& in) {
-  readCodeWidths(in, kMaxCodeWidth, kMainCodes, mainCode_);
-  readCodeWidths(in, kMaxCodeWidth, kLengthCodes, lengthCode_);
+int Lz77Decoder::readTables(BitReader& in) {
+  ACE_TRY(readCodeWidths(in, kMaxCodeWidth, kMainCodes, mainCode_));
+  ACE_TRY(readCodeWidths(in, kMaxCodeWidth, kLengthCodes, lengthCode_));
   symbolsLeft_ = in.read(15);
+  ACE_CHECK(!in.overran(), ACE_CRC_ERROR);
+  return ACE_OK;
 }
 
 void Lz77Decoder::reserveWindow(unsigned dictionaryBits) {
@@ -45,9 +49,9 @@ void Lz77Decoder::reserveWindow(unsigned dictionaryBits) {
   windowMask_ = size - 1;
 }
 
-void Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
+int Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
   // `distance` counts from the byte before the current one.
-  if (distance >= dictionarySize_ || distance >= pos_) fail(ACE_CRC_ERROR);
+  ACE_CHECK(distance < dictionarySize_ && distance < pos_, ACE_CRC_ERROR);
   length = static_cast<uint32_t>(std::min<uint64_t>(length, end - pos_));
   const std::size_t to = pos_ & windowMask_;
   const std::size_t from = (pos_ - distance - 1) & windowMask_;
@@ -64,18 +68,23 @@ void Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
     for (uint32_t i = 0; i < length; ++i) window[(to + i) & windowMask_] = window[(from + i) & windowMask_];
   }
   pos_ += length;
+  return ACE_OK;
 }
 
-void Lz77Decoder::flush(Lz77Output& out) {
+// The safe point of the decoding loop: a stream that ran far past its end is refused before its bytes
+// go out.
+int Lz77Decoder::flush(BitReader& in, Lz77Output& out) {
+  ACE_CHECK(!in.overran(), ACE_CRC_ERROR);
   while (flushed_ < pos_) {
     const std::size_t start = flushed_ & windowMask_;
     const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(pos_ - flushed_, windowMask_ + 1 - start));
-    out.put(window_.get() + start, count);
+    ACE_TRY(out.put(window_.get() + start, count));
     flushed_ += count;
   }
+  return ACE_OK;
 }
 
-void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, Lz77Output& out) {
+int Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, Lz77Output& out) {
   dictionaryBits = std::min(dictionaryBits, kMaxDictionaryBits);
   reserveWindow(dictionaryBits);
   dictionarySize_ = uint32_t{1} << dictionaryBits;
@@ -84,35 +93,39 @@ void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, 
   symbolsLeft_ = 0;
   distances_ = {};
   while (pos_ < end) {
-    if (symbolsLeft_ == 0) readTables(in);
+    if (symbolsLeft_ == 0) ACE_TRY(readTables(in));
     --symbolsLeft_;
     const unsigned symbol = mainCode_.decode(in);
     if (symbol < kFirstDistanceHistory) {
       window_[pos_++ & windowMask_] = static_cast<uint8_t>(symbol);
-    } else if (symbol == kTypeCode) {
-      flush(out);
-      out.changeMode(in);
     } else if (symbol < kFirstDistanceBits) {
       const unsigned index = symbol - kFirstDistanceHistory;
       const uint32_t distance = distances_[index];
       std::copy_backward(distances_.begin(), distances_.begin() + index, distances_.begin() + index + 1);
       distances_[0] = distance;
-      const uint32_t length = lengthCode_.decode(in) + (index > 1 ? 3 : 2);
-      copyMatch(distance, length, end);
-    } else {
+      const unsigned lengthSymbol = lengthCode_.decode(in);
+      ACE_CHECK(lengthSymbol < kLengthCodes, ACE_CRC_ERROR);
+      ACE_TRY(copyMatch(distance, lengthSymbol + (index > 1 ? 3 : 2), end));
+    } else if (symbol < kTypeCode) {
       const unsigned bits = symbol - kFirstDistanceBits;
       const uint32_t distance = bits < 2 ? bits : (in.read(bits - 1) | (uint32_t{1} << (bits - 1)));
       std::copy_backward(distances_.begin(), distances_.end() - 1, distances_.end());
       distances_[0] = distance;
-      uint32_t length = lengthCode_.decode(in) + 2;
+      const unsigned lengthSymbol = lengthCode_.decode(in);
+      ACE_CHECK(lengthSymbol < kLengthCodes, ACE_CRC_ERROR);
+      uint32_t length = lengthSymbol + 2;
       if (distance > 255) ++length;
       if (distance > 8191) ++length;
-      copyMatch(distance, length, end);
+      ACE_TRY(copyMatch(distance, length, end));
+    } else {
+      ACE_CHECK(symbol == kTypeCode, ACE_CRC_ERROR);  // a code the table does not assign
+      ACE_TRY(flush(in, out));
+      ACE_TRY(out.changeMode(in));
     }
-    if (pos_ - flushed_ >= kFlushThreshold) flush(out);
+    if (pos_ - flushed_ >= kFlushThreshold) ACE_TRY(flush(in, out));
   }
-  flush(out);
-  out.finish();
+  ACE_TRY(flush(in, out));
+  return out.finish();
 }
 
 }  // namespace zud::unace

@@ -18,14 +18,15 @@ class Lz77Decoder {
  public:
   // Forgets the dictionary: every entry of a non-solid archive starts afresh.
   void reset();
-  // Decodes `size` bytes of one entry from `in` into `out`.
-  void decode(BitReader& in, uint64_t size, unsigned dictionaryBits, Lz77Output& out);
+  // Decodes `size` bytes of one entry from `in` into `out`: ACE_OK, ACE_CRC_ERROR for damaged data,
+  // or what `out` failed with.
+  int decode(BitReader& in, uint64_t size, unsigned dictionaryBits, Lz77Output& out);
 
  private:
   void reserveWindow(unsigned dictionaryBits);
-  void readTables(BitReader& in);
-  void copyMatch(uint32_t distance, uint32_t length, uint64_t end);
-  void flush(Lz77Output& out);
+  int readTables(BitReader& in);
+  int copyMatch(uint32_t distance, uint32_t length, uint64_t end);
+  int flush(BitReader& in, Lz77Output& out);
 
   std::unique_ptr<uint8_t[]> window_;  // the dictionary, a ring of windowMask_ + 1 bytes
   std::size_t windowMask_ = 0;
