@@ -138,12 +138,9 @@ bool TZipCommon::Open_OutFile(rtl::TFileRec& F, const std::string& FileName, con
       FOutputFile.reset();
       const std::optional<TOutputPath> path = SplitOutputPath(FileName);
       if (!path) return false;
-      if (!FOutputTree || FOutputTree->target() != path->Target) {
-        FOutputTree.reset();
-        if (rtl::OutputTree::open(path->Target, FOutputTree) != 0) return false;
-      }
       F.Name = FileName;
-      return FOutputTree->createFile(path->Below, FOutputFile) == 0;
+      return rtl::OpenOutputTree(FOutputTree, path->Target) == 0 &&
+             FOutputTree->createFile(path->Below, FOutputFile) == 0;
     }
     case faMemoryStream: {
       if (!MemStream) return false;

@@ -126,16 +126,16 @@ bool TUnACE::ReturnToEntry(void*& Handle) {
 
 int32_t TUnACE::ProcessEntry(void* Handle, const std::string& N) {
   if (FRun.Mode == 0) {
-    // The library writes the file; it must lie below the target with no link on the way. It replaces
-    // an existing file only once the entry is complete, so that file is not deleted beforehand.
-    if (!SplitOutputPath(FileName())) {
+    // The library writes the file below the target, which the "/./" in the path marks (unace.h), making
+    // the directories on the way and following no link below the target; a file of that name is
+    // replaced only by a whole entry, so it is not deleted beforehand.
+    const std::optional<TOutputPath> path = SplitOutputPath(FileName());
+    if (!path) {
       SkipEntry(Handle);
       return ACE_WRITE_ERROR;
     }
-    const std::string dir = rtl::ExtractFilePath(FileName());
-    if (!DirExists(dir)) ForceDirectories(dir);
-    if (Operation == ACE_EXTRACT) rtl::FileSetAttr(FileName(), rtl::faArchive);
-    return FRun.AfterLibraryCall(UnaceLibrary().ACEProcessFile(Handle, Operation, FileName().c_str()));
+    const std::string destination = path->Target + "./" + path->Below;
+    return FRun.AfterLibraryCall(UnaceLibrary().ACEProcessFile(Handle, Operation, destination.c_str()));
   }
   CurrentEntry.USize = HeaderData.UnpSize64;
   CurrentEntry.CRC = HeaderData.FileCRC ^ CRC_MASK;

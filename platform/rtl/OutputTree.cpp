@@ -180,4 +180,24 @@ int OutputTree::createFile(std::string_view relativePath, std::unique_ptr<Output
   return OutputFile::create(std::move(parent), std::move(leaf), out);
 }
 
+std::optional<OutputDestination> SplitDestination(std::string_view path, std::string_view target) {
+  if (!target.empty()) {
+    std::string base(target);
+    if (base.back() != '/') base += '/';
+    if (path.substr(0, base.size()) != base) return std::nullopt;
+    std::string below(path.substr(base.size()));
+    return OutputDestination{std::move(base), std::move(below)};
+  }
+  if (const auto mark = path.rfind("/./"); mark != std::string_view::npos)
+    return OutputDestination{std::string(path.substr(0, mark + 1)), std::string(path.substr(mark + 3))};
+  if (!path.empty() && path.front() == '/') return OutputDestination{"/", std::string(path.substr(1))};
+  return OutputDestination{{}, std::string(path)};
+}
+
+int OpenOutputTree(std::unique_ptr<OutputTree>& tree, const std::string& target) {
+  if (tree && tree->target() == target) return 0;
+  tree.reset();
+  return OutputTree::open(target, tree);
+}
+
 }  // namespace zud::rtl

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,5 +61,19 @@ class OutputTree {
   std::unordered_map<std::string, std::size_t> index_;  // parent and name -> node
   std::vector<std::size_t> openNodes_;  // the nodes below the target that hold a directory
 };
+
+// A full output path split where the caller's target ends. With `target` given, the path must begin
+// with it (a '/' is added to it when missing); without, the target ends at the path's last "/./", the
+// mark by which a caller that hands over one path shows where its target ends. Without either, no
+// part of the path is the caller's: it is reached from the root (or the current directory). Nothing
+// when the path does not begin with the given target.
+struct OutputDestination {
+  std::string target;
+  std::string below;
+};
+std::optional<OutputDestination> SplitDestination(std::string_view path, std::string_view target = {});
+
+// `tree` left as it is when it is open on `target`, else opened there: 0, or the system's error number.
+int OpenOutputTree(std::unique_ptr<OutputTree>& tree, const std::string& target);
 
 }  // namespace zud::rtl
