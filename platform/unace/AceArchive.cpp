@@ -99,17 +99,25 @@ std::size_t AceArchive::read(uint8_t* buffer, std::size_t size) {
   return count;
 }
 
-int AceArchive::walkToNextEntry(FileHeader& entry) {
-  if (haveEntry_) {
-    // Step over what was not read, through the volumes the entry spans.
-    while (true) {
-      pos_ += dataLeft_;
-      dataLeft_ = 0;
-      if (!(current_.flags & kFlagContinuedAfter)) break;
-      ACE_TRY(continueEntry());
-    }
-    haveEntry_ = false;
+int AceArchive::finishEntry() {
+  if (failure_ == ACE_OK) failure_ = stepOverEntry();
+  return failure_;
+}
+
+// Steps over what was not read, through the volumes the entry spans.
+int AceArchive::stepOverEntry() {
+  if (!haveEntry_) return ACE_OK;
+  while (true) {
+    pos_ += dataLeft_;
+    dataLeft_ = 0;
+    if (!(current_.flags & kFlagContinuedAfter)) return ACE_OK;
+    ACE_TRY(continueEntry());
   }
+}
+
+int AceArchive::walkToNextEntry(FileHeader& entry) {
+  ACE_TRY(stepOverEntry());
+  haveEntry_ = false;
   while (true) {
     std::optional<Block> block;
     ACE_TRY(readBlock(pos_, block));
@@ -149,6 +157,7 @@ int AceArchive::continueEntry() {
   ACE_CHECK((part.flags & kFlagContinuedBefore) && part.name == current_.name, ACE_READ_ERROR);
   ACE_CHECK(part.packSize <= file_->size() - block->end, ACE_READ_ERROR);
   current_.flags = part.flags;
+  current_.crc = part.crc;
   pos_ = block->end;
   dataLeft_ = part.packSize;
   return ACE_OK;

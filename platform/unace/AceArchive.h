@@ -33,6 +33,10 @@ class AceArchive : public rtl::ByteSource {
   // failure() then says why.
   std::size_t read(uint8_t* buffer, std::size_t size) override;
   int failure() const { return failure_; }
+  // Steps over what is left of the current entry's packed data, through its last part, whose header
+  // holds the CRC of the whole entry: a first part's covers only a prefix of the data.
+  int finishEntry();
+  uint32_t entryCrc() const { return current_.crc; }
 
  private:
   struct Block {
@@ -40,6 +44,7 @@ class AceArchive : public rtl::ByteSource {
     uint64_t end = 0;           // position after the header
   };
   int walkToNextEntry(FileHeader& entry);
+  int stepOverEntry();
   int readPacked(uint8_t* buffer, std::size_t size, std::size_t& count);
   // `block` stays empty where the volume ends.
   int readBlock(uint64_t pos, std::optional<Block>& block);

@@ -6,7 +6,6 @@
 namespace zud::unace {
 namespace {
 
-enum : unsigned { kModeLz77 = 0, kModeDelta = 1, kModeExe = 2 };
 constexpr uint8_t kCall = 0xE8;
 constexpr uint8_t kJump = 0xE9;
 
@@ -24,25 +23,27 @@ int BlockedOutput::put(uint8_t* data, std::size_t size) {
   return emit(data, size);
 }
 
-int BlockedOutput::changeMode(BitReader& in) {
+int BlockedOutput::changeMode(const ModeChange& change) {
   ACE_TRY(endRegion());
-  switch (in.read(8)) {
+  switch (change.mode) {
     case kModeLz77:
       mode_ = Mode::Lz77;
       return ACE_OK;
     case kModeExe:
-      in.read(8);  // a parameter the translation does not depend on
       mode_ = Mode::Exe;
       scan_ = position_;
       return ACE_OK;
     case kModeDelta:
-      deltaStreams_ = in.read(8);
-      deltaLength_ = in.read(17);
-      ACE_CHECK(deltaStreams_ != 0, ACE_CRC_ERROR);
+      ACE_CHECK(change.deltaStreams != 0, ACE_CRC_ERROR);
+      deltaStreams_ = change.deltaStreams;
+      deltaLength_ = change.deltaLength;
       mode_ = Mode::Delta;
       return ACE_OK;
     default:
-      return ACE_UNSUPPORTED_METHOD;
+      // The sound and picture decoders' bytes go out as they are.
+      ACE_CHECK(hasOwnDecoder(change.mode), ACE_UNSUPPORTED_METHOD);
+      mode_ = Mode::Lz77;
+      return ACE_OK;
   }
 }
 

@@ -1,7 +1,7 @@
 // The modes of the ACE 2.0 blocked method, undone on the way out of the LZ77 decoder (its dictionary
 // keeps the bytes as they were packed): plain LZ77; EXE, where the encoder made the operands of x86
 // calls and jumps absolute; DELTA, where a region holds the byte differences of several interleaved
-// streams one stream after the other. The sound and picture modes are not decoded.
+// streams one stream after the other. The bytes of the sound and picture modes pass unchanged.
 #pragma once
 
 #include <vector>
@@ -15,7 +15,7 @@ class BlockedOutput final : public Lz77Output {
   explicit BlockedOutput(rtl::ByteSink& sink) : sink_(sink) {}
 
   int put(uint8_t* data, std::size_t size) override;
-  int changeMode(BitReader& in) override;
+  int changeMode(const ModeChange& change) override;
   int finish() override;
 
  private:

@@ -85,10 +85,11 @@ int HuffmanTable::build(std::span<const uint8_t> widths, unsigned maxWidth) {
   int used = 0;
   while (used < count && widthOf(item[used]) != 0) ++used;
   ACE_CHECK(used == 0 || widthOf(item[0]) <= maxWidth, ACE_CRC_ERROR);
-  if (used == 1) {
-    // A code of a single symbol takes no bits at all.
-    tableBits_ = 0;
-    table_[0] = Entry{static_cast<uint16_t>(item[0] & 0xFFFF), 0};
+  if (used < 2) {
+    // A code of one symbol, or of none (then the first in sort order), still takes one bit.
+    tableBits_ = 1;
+    const auto symbol = static_cast<uint16_t>(count > 0 ? item[0] & 0xFFFF : 0);
+    table_[0] = table_[1] = Entry{symbol, 1};
     return ACE_OK;
   }
   // The table is indexed by as many bits as the longest code has.

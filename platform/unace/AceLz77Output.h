@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/rtl/ByteStreams.h"
-#include "platform/unace/AceBitReader.h"
+#include "platform/unace/AceModes.h"
 #include "platform/unace/unace.h"
 
 namespace zud::unace {
@@ -16,9 +16,9 @@ class Lz77Output {
  public:
   virtual ~Lz77Output() = default;
   virtual int put(uint8_t* data, std::size_t size) = 0;
-  // The type code was decoded: everything before it has been put; the mode and its parameters follow in
-  // `in`. A stream without modes has no type code, so meeting one is damage.
-  virtual int changeMode(BitReader&) { return ACE_CRC_ERROR; }
+  // The type code and its mode record were decoded; everything before them has been put. A stream
+  // without modes has no type code, so meeting one is damage.
+  virtual int changeMode(const ModeChange&) { return ACE_CRC_ERROR; }
   // The entry's last byte has been put.
   virtual int finish() { return ACE_OK; }
 };

@@ -114,7 +114,8 @@ int AceSession::processFile(int operation, const char* destPath) {
   EntrySink sink(processData_, output.get());
   const bool encrypted = (entry.flags & kFlagPassword) != 0;
   int result = decodeEntry(entry, sink);
-  if (result == ACE_OK && sink.crc() != entry.crc) result = ACE_CRC_ERROR;
+  if (result == ACE_OK) result = archive_.finishEntry();
+  if (result == ACE_OK && sink.crc() != archive_.entryCrc()) result = ACE_CRC_ERROR;
   // Data that decode to nonsense under a wrong key are damage only in appearance.
   if (result == ACE_CRC_ERROR && encrypted) return ACE_BAD_PASSWORD;
   if (result != ACE_OK) return result;

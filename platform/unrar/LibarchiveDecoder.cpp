@@ -84,8 +84,9 @@ std::vector<unsigned char> singleEntryHead(const EntryInfo& entry) {
   std::size_t fixed = kFileHeadFixedSize + 8;
   out.resize(file + fixed, 0);
   out[file + 2] = kFileHead;
-  uint16_t flags =
-      uint16_t((h.flags & ~(kFileSplitBefore | kFileSplitAfter | 0x0200)) | kFileLarge | kLongBlock);
+  // The data come decrypted when the entry was encrypted.
+  uint16_t flags = uint16_t((h.flags & ~(kFileSplitBefore | kFileSplitAfter | kFileEncrypted | 0x0200 | kFileSalt)) |
+                            kFileLarge | kLongBlock);
   put16(out, file + 3, flags);
   put32(out, file + 7, uint32_t(packSize));
   put32(out, file + 11, uint32_t(h.unpSize));
@@ -99,8 +100,8 @@ std::vector<unsigned char> singleEntryHead(const EntryInfo& entry) {
   put32(out, file + 32, uint32_t(packSize >> 32));
   put32(out, file + 36, uint32_t(h.unpSize >> 32));
   out.insert(out.end(), name, name + sizeof(name) - 1);
-  // Further fields after the name (extended times) keep their bytes.
-  std::size_t tail = h.nameOffset + h.name.size();
+  // Further fields after the name and the salt (extended times) keep their bytes.
+  std::size_t tail = h.fieldsAfterSalt();
   out.insert(out.end(), entry.rawHeader.begin() + std::ptrdiff_t(tail), entry.rawHeader.end());
   if (out.size() - file > UINT16_MAX) return {};
   sealHeader(out, file, out.size() - file);

@@ -11,6 +11,7 @@
 #include "platform/unrar/DecoderDispatch.h"
 #include "platform/unrar/EntryDecoder.h"
 #include "platform/unrar/VolumeSet.h"
+#include "platform/unrar/crypt/PasswordKeys.h"
 #include "platform/unrar/unrar.h"
 
 namespace zud::unrar {
@@ -19,8 +20,6 @@ class RarArchive {
  public:
   // RAR_SUCCESS with `out` set, or the open result.
   static int open(const std::string& path, std::unique_ptr<RarArchive>& out);
-
-  ~RarArchive();
 
   int readHeader(RARHeaderData& record);
   // destPath and destName as RARProcessFile takes them (unrar.h).
@@ -33,12 +32,15 @@ class RarArchive {
  private:
   RarArchive() = default;
 
-  // The entry that readHeader returned and processFile has not yet taken.
+  // The entry that readHeader returned and processFile has not yet taken (or has to take again).
   struct Pending {
     EntryInfo info;
     uint64_t dataPos = 0;
+    std::string volume;  // the volume of its first part
+    bool failed = false;  // processed with a wrong password
   };
 
+  int processPending(int operation, const char* destPath, const char* destName);
   int decodeEntry(const Pending& entry, int operation, const char* destPath, const char* destName);
 
   VolumeSet volumes_;
@@ -46,7 +48,7 @@ class RarArchive {
   std::optional<Pending> pending_;
   DecoderSet decoders_;
   RARProcessDataProc dataProc_ = nullptr;
-  std::string password_;
+  rarcrypt::PasswordKeys keys_;
   std::unique_ptr<rtl::OutputTree> outputs_;  // the target of the entries extracted, kept while it stays
 };
 

@@ -12,6 +12,7 @@
 #include "engine/Zudunace_Headers.h"
 #include "engine/Zudunace.h"
 #include "tests/engine/RunHarness.h"
+#include "tests/engine/StreamEntries.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Md5List.h"
 #include "tests/support/TempDir.h"
@@ -26,9 +27,8 @@ std::string withSlashes(std::string name) {
   return name;
 }
 
-// A fixture archive, and the entry of it that the library refuses (packed in the sound mode, or
-// encrypted by an archiver older than 2.0), if any: that entry ends with a failed verdict and leaves no
-// file.
+// A fixture archive, and the entry of it that the library refuses (encrypted by an archiver older than
+// 2.0), if any: that entry ends with a failed verdict and leaves no file.
 struct AceFixtureCase {
   const char* archive;
   const char* refused;
@@ -69,9 +69,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AceFixtureCase{"ace/onefile.ace", nullptr}, AceFixtureCase{"ace/ZGFX2.ace", nullptr},
                     AceFixtureCase{"ace/Patch.ace", nullptr}, AceFixtureCase{"ace/ALCHT.ACE", nullptr},
                     AceFixtureCase{"ace/trps.ace", nullptr},
-                    AceFixtureCase{"ace/dir2.ace", "dir2/notification.wav"},
-                    AceFixtureCase{"ace/multivol2.ace", "multivol2/notification.wav"},
+                    AceFixtureCase{"ace/dir2.ace", nullptr}, AceFixtureCase{"ace/multivol2.ace", nullptr},
                     AceFixtureCase{"ace/passwd2.ace", nullptr}, AceFixtureCase{"ace/passwd.ace", "passwd.m4"}));
+
+// Entries split over the volumes reach memory as they reach the disk, with the same verdicts.
+TEST(AceFixtureVolumes, SplitEntriesPassInMemoryAsOnDisk) {
+  if (!UnaceLibrary().Loaded) GTEST_SKIP() << "the ACE library is not beside the test executable";
+  const std::string archive = "ace/multivol2.ace";
+  const std::string refused = "multivol2/notification.wav";
+  ZUD_REQUIRE_FIXTURE(archive);
+  TempDir dir;
+  RunLog toFiles, toMemory;
+  TUnACE ace(nullptr);
+  prepare(ace, toFiles, fixturePath(archive).string(), dir.dirWithSlash());
+  acceptVolumes(ace);
+  const int32_t begunOnDisk = ace.Extract();
+  prepare(ace, toMemory, fixturePath(archive).string(), dir.dirWithSlash());
+  TDecompMemoryStream stream;
+  EXPECT_EQ(ace.ExtractToMemoryStream(&stream), begunOnDisk);
+  EXPECT_EQ(toMemory.passed(), toFiles.passed());
+  EXPECT_EQ(toMemory.failed(), toFiles.failed());
+  const std::map<std::string, std::string> entries = streamEntries(stream);
+  EXPECT_EQ(entries.size(), toFiles.ends.size());
+  for (const auto& [name, bytes] : entries) {
+    if (name == refused) continue;
+    EXPECT_EQ(bytes, readFile(dir.file(name))) << name;
+  }
+}
 
 TEST(AceFixtureHeaders, TheWalkFindsEveryFileAndDirectoryEntry) {
   struct Case {

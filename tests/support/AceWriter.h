@@ -1,4 +1,4 @@
-// Builds ACE archives with stored entries for tests: main headers, 32- and 64-bit file headers,
+// Builds ACE archives for tests, with stored entries or packed data made elsewhere: main headers, 32- and 64-bit file headers,
 // recovery records and entries split over volumes, each header with its checksum.
 #pragma once
 
@@ -18,8 +18,8 @@ class AceWriter {
     kSolid = 0x8000,
   };
 
-  // Starts an archive (or one volume of it) with its main header.
-  explicit AceWriter(uint16_t mainFlags = 0, uint8_t volumeNumber = 0);
+  // Starts an archive (or one volume of it) with its main header; host 2 is Windows, 3 Unix.
+  explicit AceWriter(uint16_t mainFlags = 0, uint8_t volumeNumber = 0, uint8_t host = 2);
 
   struct Entry {
     std::string name;
@@ -30,6 +30,7 @@ class AceWriter {
     uint32_t attributes = 0x20;
     uint32_t fileTime = 0x5A2B6C3D;
     bool header64 = false;
+    uint8_t method = 0;  // 0 stored, 1 LZ77, 2 blocked: then `data` is the packed stream
   };
   AceWriter& file(const Entry& entry);
   AceWriter& directory(const std::string& name);

@@ -21,6 +21,18 @@ class Window {
 
   // Left uninitialised: nothing is read from the window before it has been written.
   Window() : bytes_(std::make_unique_for_overwrite<char8_t[]>(kSize)) {}
+  // A copy holds the same history: the state a solid entry starts from, kept for a second attempt.
+  Window(const Window& other) : Window() { *this = other; }
+  Window& operator=(const Window& other) {
+    if (this != &other) {
+      std::memcpy(bytes_.get(), other.bytes_.get(), kSize);
+      written_ = other.written_;
+      flushed_ = other.flushed_;
+    }
+    return *this;
+  }
+  Window(Window&&) = default;
+  Window& operator=(Window&&) = default;
 
   // Forgets all history (a non-solid entry).
   void reset() {
