@@ -161,8 +161,9 @@ int32_t TUnACE::ReadHeader(void* Handle) {
 }
 
 bool TUnACE::DoOnEnd(const std::string& FN, int32_t R) {
-  const bool writeFailed = R == ACE_DISK_FULL || R == ACE_WRITE_ERROR;
-  return FRun.EndEntry(FN, R == ACE_OK, writeFailed ? OutProcessFileError(R) : 0);
+  // An output the library could not create or write is reported by name, as the RAR extractor does.
+  const bool outputFailed = R == ACE_OPEN_ERROR || R == ACE_DISK_FULL || R == ACE_WRITE_ERROR;
+  return FRun.EndEntry(FN, R == ACE_OK, outputFailed ? OutProcessFileError(R) : 0);
 }
 
 int32_t TUnACE::OutProcessFileError(int32_t Code) {
