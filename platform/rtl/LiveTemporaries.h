@@ -8,16 +8,19 @@
 // ever removes files this process made.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
 namespace zud::rtl {
 
-// The next free temporary name of this process (the caller creates it exclusively).
-std::string NextTemporaryName();
+// The next free temporary name of the process `owner` (the caller creates it exclusively).
+std::string NextTemporaryName(pid_t owner);
 
-// Records the temporary `name` in the directory open as `directoryFd`; the id forgets it again.
-uint64_t RegisterTemporary(int directoryFd, const std::string& name);
+// Records the temporary `name` that the process `owner` made in the directory open as `directoryFd`;
+// the id forgets it again.
+uint64_t RegisterTemporary(int directoryFd, const std::string& name, pid_t owner);
 void ForgetTemporary(uint64_t id);
 
 // Removes every temporary still registered by this process; what the exit of the process runs.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,36 +43,31 @@ class FileSizeSignalHold {
   sigset_t previous_{};
 };
 
-// Only a process with a file-size limit can get the signal; the others are spared the two mask calls
-// of every write.
-bool HasFileSizeLimit() {
-  rlimit limit{};
-  return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-}
-
 }  // namespace
 
 Directory::~Directory() { ::close(fd_); }
 
 OutputFile::OutputFile(std::shared_ptr<Directory> directory, std::string name, std::string temporary, int fd,
-                       bool sizeLimited)
+                       bool sizeLimited, pid_t owner)
     : directory_(std::move(directory)),
       name_(std::move(name)),
       temporary_(std::move(temporary)),
       fd_(fd),
       sizeLimited_(sizeLimited),
-      registration_(RegisterTemporary(directory_->fd(), temporary_)) {}
+      registration_(RegisterTemporary(directory_->fd(), temporary_, owner)) {}
 
-int OutputFile::create(std::shared_ptr<Directory> directory, std::string name, std::unique_ptr<OutputFile>& out) {
+int OutputFile::create(std::shared_ptr<Directory> directory, std::string name, bool sizeLimited,
+                       std::unique_ptr<OutputFile>& out) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const pid_t owner = ::getpid();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary = NextTemporaryName();
+    std::string temporary = NextTemporaryName(owner);
     const int fd = ::openat(directory->fd(), temporary.c_str(), kFlags, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // left by an earlier process of the same id
       return errno;
     }
-    out.reset(new OutputFile(directory, std::move(name), std::move(temporary), fd, HasFileSizeLimit()));
+    out.reset(new OutputFile(directory, std::move(name), std::move(temporary), fd, sizeLimited, owner));
     return 0;
   }
   return EEXIST;

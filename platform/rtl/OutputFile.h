@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace zud::rtl {
 
@@ -30,8 +31,9 @@ class Directory {
 class OutputFile {
  public:
   // Creates a new temporary in `directory` for the final name `name`: 0 with `out` set, or the system's
-  // error number.
-  static int create(std::shared_ptr<Directory> directory, std::string name, std::unique_ptr<OutputFile>& out);
+  // error number. `sizeLimited` tells whether the process has a file-size limit (see write).
+  static int create(std::shared_ptr<Directory> directory, std::string name, bool sizeLimited,
+                    std::unique_ptr<OutputFile>& out);
 
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -54,7 +56,7 @@ class OutputFile {
 
  private:
   OutputFile(std::shared_ptr<Directory> directory, std::string name, std::string temporary, int fd,
-             bool sizeLimited);
+             bool sizeLimited, pid_t owner);
   void discard();
 
   std::shared_ptr<Directory> directory_;

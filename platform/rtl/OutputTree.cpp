@@ -1,6 +1,7 @@
 #include "platform/rtl/OutputTree.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,9 +66,17 @@ void MakeMissingLevels(std::string path) {
   ::mkdir(path.c_str(), 0777);
 }
 
+// Only a process with a file-size limit can get its signal; the files of the others are spared the two
+// mask calls of every write.
+bool HasFileSizeLimit() {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 }  // namespace
 
-OutputTree::OutputTree(std::string target, std::shared_ptr<Directory> root) : target_(std::move(target)) {
+OutputTree::OutputTree(std::string target, std::shared_ptr<Directory> root, bool sizeLimited)
+    : target_(std::move(target)), sizeLimited_(sizeLimited) {
   nodes_.push_back(Node{0, {}, std::move(root)});
 }
 
@@ -82,7 +91,7 @@ int OutputTree::open(const std::string& target, std::unique_ptr<OutputTree>& out
     fd = ::open(name, kTargetFlags);
   }
   if (fd < 0) return errno;
-  out.reset(new OutputTree(target, std::make_shared<Directory>(fd)));
+  out.reset(new OutputTree(target, std::make_shared<Directory>(fd), HasFileSizeLimit()));
   return 0;
 }
 
@@ -177,7 +186,7 @@ int OutputTree::createFile(std::string_view relativePath, std::unique_ptr<Output
   // A directory under the final name would only show when the file is put there, after all the work.
   struct stat st {};
   if (::fstatat(parent->fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-  return OutputFile::create(std::move(parent), std::move(leaf), out);
+  return OutputFile::create(std::move(parent), std::move(leaf), sizeLimited_, out);
 }
 
 std::optional<OutputDestination> SplitDestination(std::string_view path, std::string_view target) {

@@ -49,7 +49,7 @@ class OutputTree {
     std::shared_ptr<Directory> directory;  // null while the node is out of the cache
   };
 
-  OutputTree(std::string target, std::shared_ptr<Directory> root);
+  OutputTree(std::string target, std::shared_ptr<Directory> root, bool sizeLimited);
   // The open directory of `relativeDir`, its missing levels made when `create` is set.
   int reach(std::string_view relativeDir, bool create, std::shared_ptr<Directory>& out);
   int openNode(std::size_t node, bool create);
@@ -57,6 +57,7 @@ class OutputTree {
   void keepOpen(std::size_t node, std::shared_ptr<Directory> directory);
 
   std::string target_;
+  bool sizeLimited_;  // the process has a file-size limit, as seen when the tree was opened
   std::vector<Node> nodes_;                             // nodes_[0] is the target
   std::unordered_map<std::string, std::size_t> index_;  // parent and name -> node
   std::vector<std::size_t> openNodes_;  // the nodes below the target that hold a directory
