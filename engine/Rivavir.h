@@ -182,8 +182,8 @@ void crc16_buf(const void* Buf, int64_t Len, uint32_t& Crc);
 // The finished CRC-32 / CRC-16/ARC of a buffer, left in Crc32Val / Crc16Val as well; 0 for no buffer.
 uint32_t Calc32Crc(const void* Buf, int64_t Len);
 uint32_t Calc16Crc(const void* Buf, int64_t Len);
-// The CRC-32 register over a whole stream (not inverted), read from its start; the position is 0
-// afterwards.
+// The CRC-32 register over a whole stream (not inverted), read from its start and left in Crc32Val;
+// the position is 0 afterwards.
 uint32_t CalcStreamCRC(rtl::TStream& Stream);
 // Done as a percentage of Total, 0..100, ties rounded to even; 0 when Total <= 0.
 int32_t CalcProgress(int64_t Done, int64_t Total);

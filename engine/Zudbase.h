@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -152,7 +153,17 @@ class TZipCommon : public TReadWriteObj {
   uint8_t CalcRatio(int64_t Compressed, int64_t Uncompressed) const;
   // Four characters: d/v/a, r, s, h; Fill where an attribute is absent.
   std::string WinAttrToString(uint32_t Attr, char Fill) const;
+  // Unix mode text when the RAR or ACE file header held for listings says it was made on a Unix
+  // host, else WinAttrToString; empty for an invalid ArcType.
   std::string FileAttrToString(uint32_t Attr, char Fill) const;
+  // The RAR or ACE file header that the component holds for the listing texts: its format (atRar or
+  // atACE), host system (3 Unix) and attribute word. This layer holds none.
+  struct TListedHeader {
+    TArcType Format;
+    uint8_t HostOS;
+    uint32_t Attr;
+  };
+  virtual std::optional<TListedHeader> ListedHeader() const { return std::nullopt; }
   // The shell's icon index and file type name have no meaning on this system: -1 and "".
   int32_t ImageIndex() const { return -1; }
   std::string GetFileType(const std::string&) const { return {}; }
