@@ -44,8 +44,8 @@ int onData(unsigned char* addr, int size) {
 int onVolume(char*, int) { return 1; }
 
 // Tests every entry of `archive` (the others too, as a solid archive needs them); the counted ones that
-// decode add their bytes, and the time is that of the whole walk less the entries not counted. With
-// `outputs` set, each counted entry's bytes are appended to it.
+// decode add their bytes, and the time is that of the whole walk less that of the entries not counted.
+// With `outputs` set, each counted entry's bytes are appended to it.
 struct Decoded {
   uint64_t bytes = 0;
   double seconds = 0;
@@ -69,14 +69,14 @@ Decoded decodeArchive(const std::string& archive, Entries entries, std::vector<s
     std::vector<uint8_t> bytes;
     capture = outputs ? &bytes : nullptr;
     delivered = 0;
-    const auto start = Clock::now();
-    const int result = ACEProcessFile(handle, ACE_TEST, nullptr);
-    const double took = since(start);
-    if (result == ACE_OK && delivered > 0 && counted(header.FileName, entries)) {
+    // Only the entries not counted are timed on their own: the clock costs time too.
+    if (!counted(header.FileName, entries)) {
+      const auto start = Clock::now();
+      ACEProcessFile(handle, ACE_TEST, nullptr);
+      notCounted += since(start);
+    } else if (ACEProcessFile(handle, ACE_TEST, nullptr) == ACE_OK && delivered > 0) {
       total.bytes += delivered;
       if (outputs) outputs->push_back(std::move(bytes));
-    } else {
-      notCounted += took;
     }
   }
   capture = nullptr;

@@ -51,15 +51,17 @@ void applyEqualArrangement(Item* item, int left, int right) {
 // width, the partition stops once the two scans meet, and a range of two is ordered by one compare.
 void sortDescending(Item* item, int left, int right) {
   while (true) {
-    const unsigned pivot = widthOf(item[right]);
+    // Items of the pivot's width lie in [equal, above): the compares need no shifts.
+    const Item equal = item[right] & ~Item{0xFFFF};
+    const Item above = equal + 0x10000;
     int differing = left;
-    while (differing < right && widthOf(item[differing]) == pivot) ++differing;
+    while (differing < right && item[differing] - equal < 0x10000) ++differing;
     if (differing == right) return applyEqualArrangement(item, left, right);
     int low = left;
     int high = right;
     do {
-      while (widthOf(item[low]) > pivot) ++low;
-      while (widthOf(item[high]) < pivot) --high;
+      while (item[low] >= above) ++low;
+      while (item[high] < equal) --high;
       if (low <= high) std::swap(item[low++], item[high--]);
     } while (low < high);
     // The two ranges may share one item, so the left one goes first.
@@ -118,22 +120,24 @@ int readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, HuffmanT
   ACE_TRY(widthCode.build(std::span(widthCodeWidths).first(upperWidth + 1), kWidthCodeMaxWidth));
 
   // Each symbol is the step from the previous width, modulo upperWidth; upperWidth itself starts a
-  // run of the previous width.
+  // run of the previous width. A width other than 0 is sent less lowerWidth.
   std::array<uint8_t, HuffmanTable::kMaxSymbols> widths;
   unsigned previous = 0;
+  uint8_t width = 0;
   for (unsigned i = 0; i < count;) {
     const unsigned step = widthCode.decode(in);
     ACE_CHECK(step <= upperWidth, ACE_CRC_ERROR);
     if (step < upperWidth) {
-      previous = (previous + step) % upperWidth;
-      widths[i++] = static_cast<uint8_t>(previous);
+      previous += step;
+      if (previous >= upperWidth) previous -= upperWidth;
+      width = static_cast<uint8_t>(previous == 0 ? 0 : previous + lowerWidth);
+      widths[i++] = width;
     } else {
-      for (unsigned run = in.read(4) + kZeroRunMinimum; run > 0 && i < count; --run)
-        widths[i++] = static_cast<uint8_t>(previous);
+      const unsigned run = std::min(in.read(4) + kZeroRunMinimum, count - i);
+      std::fill_n(widths.begin() + i, run, width);
+      i += run;
     }
   }
-  for (unsigned i = 0; i < count; ++i)
-    if (widths[i] != 0) widths[i] = static_cast<uint8_t>(widths[i] + lowerWidth);
   // Only the transmitted widths take part in the sort: the order of ties depends on its range.
   return table.build(std::span(widths).first(count), maxWidth);
 }
