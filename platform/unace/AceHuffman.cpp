@@ -79,6 +79,18 @@ void sortDescending(Item* item, int left, int right) {
 
 int HuffmanTable::build(std::span<const uint8_t> widths, unsigned maxWidth) {
   ACE_CHECK(widths.size() <= kMaxSymbols && maxWidth <= kMaxWidth, ACE_CRC_ERROR);
+  if (widths.size() == builtCount_ && maxWidth == builtMaxWidth_ &&
+      std::equal(widths.begin(), widths.end(), builtWidths_.begin()))
+    return ACE_OK;
+  builtCount_ = kNotBuilt;
+  ACE_TRY(assignCodes(widths, maxWidth));
+  std::copy(widths.begin(), widths.end(), builtWidths_.begin());
+  builtCount_ = widths.size();
+  builtMaxWidth_ = maxWidth;
+  return ACE_OK;
+}
+
+int HuffmanTable::assignCodes(std::span<const uint8_t> widths, unsigned maxWidth) {
   std::array<Item, kMaxSymbols> item;
   const int count = static_cast<int>(widths.size());
   for (int i = 0; i < count; ++i) item[i] = Item{widths[i]} << 16 | static_cast<Item>(i);

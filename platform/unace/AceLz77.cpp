@@ -62,7 +62,13 @@ int Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
       // Each word's source lies wholly before its destination, so overlapping matches come out right.
       for (uint32_t i = 0; i < length; i += kCopyWord) std::memcpy(window + to + i, window + from + i, kCopyWord);
     } else {
-      for (uint32_t i = 0; i < length; ++i) window[to + i] = window[from + i];  // a run of a short period
+      // A run of a short period: a word of the pattern is stored at every multiple of the period that
+      // fits in a word, so the loop reads nothing it has just written.
+      const std::size_t period = distance + 1;
+      uint8_t pattern[kCopyWord];
+      for (std::size_t i = 0; i < kCopyWord; ++i) pattern[i] = window[from + i % period];
+      const std::size_t stride = kCopyWord / period * period;
+      for (std::size_t i = 0; i < length; i += stride) std::memcpy(window + to + i, pattern, kCopyWord);
     }
   } else {
     for (uint32_t i = 0; i < length; ++i) window[(to + i) & windowMask_] = window[(from + i) & windowMask_];
