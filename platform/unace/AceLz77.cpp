@@ -116,14 +116,18 @@ int Lz77Decoder::flush(BitReader& in, Lz77Output& out) {
   return ACE_OK;
 }
 
-// The next symbol: a deferred one first, else one from the stream.
+// The next symbol: one from the stream while its block lasts, else a deferred one (they exist only once
+// the block they come from has been read to its end), else one of the next block.
 [[gnu::always_inline]] inline int Lz77Decoder::nextSymbol(BitReader& in, Symbol& symbol) {
-  if (deferredNext_ < deferred_.size()) [[unlikely]] {
-    symbol = deferred_[deferredNext_++];
-    return ACE_OK;
+  if (symbolsLeft_ == 0) [[unlikely]] {
+    if (deferredNext_ < deferred_.size()) {
+      symbol = deferred_[deferredNext_++];
+      return ACE_OK;
+    }
+    // A block may hold no symbols; the next block's tables follow.
+    do ACE_TRY(readTables(in));
+    while (symbolsLeft_ == 0);
   }
-  // A block may hold no symbols; the next block's tables follow.
-  while (symbolsLeft_ == 0) ACE_TRY(readTables(in));
   --symbolsLeft_;
   return readSymbol(in, symbol);
 }
