@@ -56,11 +56,21 @@ void sortDescending(Item* item, int left, int right) {
     const Item above = equal + 0x10000;
     int differing = left;
     while (differing < right && item[differing] - equal < 0x10000) ++differing;
-    if (differing == right) return applyEqualArrangement(item, left, right);
+    if (differing == right) {
+      // Unused symbols get no code, so the order among them does not matter.
+      if (equal != 0) applyEqualArrangement(item, left, right);
+      return;
+    }
     int low = left;
     int high = right;
     do {
       while (item[low] >= above) ++low;
+      // Mostly unused symbols lie below the pivot: they are stepped over four at a time. An item the
+      // scan stops at lies at `left` or above (the pivot, or one swapped there), so the single steps
+      // after the quick ones stay inside the range.
+      while (high - 3 >= left &&
+             std::max(std::max(item[high], item[high - 1]), std::max(item[high - 2], item[high - 3])) < equal)
+        high -= 4;
       while (item[high] < equal) --high;
       if (low <= high) std::swap(item[low++], item[high--]);
     } while (low < high);
@@ -100,7 +110,8 @@ int HuffmanTable::assignCodes(std::span<const uint8_t> widths, unsigned maxWidth
   while (used < count && widthOf(item[used]) != 0) ++used;
   ACE_CHECK(used == 0 || widthOf(item[0]) <= maxWidth, ACE_CRC_ERROR);
   if (used < 2) {
-    // A code of one symbol, or of none (then the first in sort order), still takes one bit.
+    // A code of one symbol, or of none (then the first in the sort's order), still takes one bit.
+    if (used == 0 && count > 0) applyEqualArrangement(item.data(), 0, count - 1);
     tableBits_ = 1;
     const auto symbol = static_cast<uint16_t>(count > 0 ? item[0] & 0xFFFF : 0);
     table_[0] = table_[1] = Entry{symbol, 1};
