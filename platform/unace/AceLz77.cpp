@@ -66,8 +66,10 @@ int Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
       // fits in a word, so the loop reads nothing it has just written.
       const std::size_t period = distance + 1;
       uint8_t pattern[kCopyWord];
-      for (std::size_t i = 0; i < kCopyWord; ++i) pattern[i] = window[from + i % period];
-      const std::size_t stride = kCopyWord / period * period;
+      for (std::size_t i = 0; i < kCopyWord; ++i) pattern[i] = i < period ? window[from + i] : pattern[i - period];
+      // The largest multiple of the period (1 to 7) that fits in a word.
+      constexpr uint8_t kStride[kCopyWord] = {0, 8, 8, 6, 8, 5, 6, 7};
+      const std::size_t stride = kStride[period];
       for (std::size_t i = 0; i < length; i += stride) std::memcpy(window + to + i, pattern, kCopyWord);
     }
   } else {
