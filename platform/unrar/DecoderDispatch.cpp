@@ -22,9 +22,11 @@ bool DecoderSet::decodesWhenSkipped(const FileHeader& entry) const {
   return !entry.isDirectory() && Rar20EntryDecoder::takes(entry);
 }
 
-void DecoderSet::keepStateBefore(const FileHeader& entry) {
+bool DecoderSet::keepStateBefore(const FileHeader& entry) {
   savedRar20_.reset();
-  if (Rar20EntryDecoder::takes(entry)) savedRar20_.emplace(rar20_);
+  if (!Rar20EntryDecoder::takes(entry)) return false;
+  savedRar20_.emplace(rar20_);
+  return true;
 }
 
 void DecoderSet::restoreState() {
