@@ -7,18 +7,15 @@ namespace zud::unrar {
 DecoderChoice DecoderSet::choose(const FileHeader& entry) {
   if (entry.flags & kFileEncrypted) return {nullptr, RAR_BAD_PASSWORD};
   if (entry.method == kMethodStore) return {&stored_, 0};
-  if (entry.unpVer == 29 && entry.method > kMethodStore && entry.method <= 0x35) {
-    // libarchive decodes one entry at a time, without the window a solid entry builds on.
-    if (entry.flags & kFileSolid) return {nullptr, RAR_UNKNOWN_FORMAT};
-    return {&rar29_, 0};
-  }
   if (Rar20EntryDecoder::takes(entry)) return {&rar20_, 0};
+  if (Rar29EntryDecoder::takes(entry)) return {&rar29_, 0};
   // RAR 1.5 data (UNP_VER 15), and anything newer or unknown.
   return {nullptr, RAR_UNKNOWN_FORMAT};
 }
 
 bool DecoderSet::decodesWhenSkipped(const FileHeader& entry) const {
-  return !(entry.flags & kFileEncrypted) && !entry.isDirectory() && Rar20EntryDecoder::takes(entry);
+  return !(entry.flags & kFileEncrypted) && !entry.isDirectory() &&
+         (Rar20EntryDecoder::takes(entry) || Rar29EntryDecoder::takes(entry));
 }
 
 }  // namespace zud::unrar

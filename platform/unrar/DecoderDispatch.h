@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/unrar/EntryDecoder.h"
-#include "platform/unrar/LibarchiveDecoder.h"
 #include "platform/unrar/Rar20EntryDecoder.h"
+#include "platform/unrar/Rar29EntryDecoder.h"
 #include "platform/unrar/StoredDecoder.h"
 
 namespace zud::unrar {
@@ -19,14 +19,14 @@ struct DecoderChoice {
 class DecoderSet {
  public:
   DecoderChoice choose(const FileHeader& entry);
-  // True when skipping the entry in a solid archive must still decode it: the RAR 2.0 window has to
-  // see every entry for the ones after it to come out right.
+  // True when skipping the entry in a solid archive must still decode it: the window has to see
+  // every entry for the ones after it to come out right.
   bool decodesWhenSkipped(const FileHeader& entry) const;
 
  private:
   StoredDecoder stored_;
-  LibarchiveDecoder rar29_;
   Rar20EntryDecoder rar20_;
+  Rar29EntryDecoder rar29_;
 };
 
 }  // namespace zud::unrar

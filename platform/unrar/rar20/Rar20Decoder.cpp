@@ -32,7 +32,7 @@ constexpr auto kLengthBase = basesOf(kLengthBits);
 constexpr auto kDistanceBase = basesOf(kDistanceBits);
 constexpr auto kShortBase = basesOf(kShortBits);
 static_assert(kLengthBase[27] == 224 && kShortBase[7] == 192);
-static_assert(kDistanceBase[47] + (1u << kDistanceBits[47]) == Window::kMaxDistance);
+static_assert(kDistanceBase[47] + (1u << kDistanceBits[47]) == 1u << 20);
 
 // Longer distances make short matches worthless, so their lengths are sent reduced.
 uint32_t distanceBonus(uint32_t distance) {
@@ -103,7 +103,7 @@ bool Decoder::readTables() {
     reader_.need32();
     length = static_cast<uint8_t>(reader_.take(4));
   }
-  HuffmanTable lengthTable;
+  lz::HuffmanTable lengthTable;
   if (!lengthTable.build(codeLengths)) return false;
 
   std::array<uint8_t, kMaxTableLengths> lengths{};

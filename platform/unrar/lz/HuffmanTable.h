@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/unrar/rar20/Rar20BitReader.h"
+#include "platform/unrar/lz/BitReader.h"
 
-namespace zud::rar20 {
+namespace zud::lz {
 
 class HuffmanTable {
  public:
@@ -47,4 +47,4 @@ class HuffmanTable {
   std::array<uint16_t, kMaxSymbols> sorted_{};
 };
 
-}  // namespace zud::rar20
+}  // namespace zud::lz

@@ -10,7 +10,7 @@
 
 #include "platform/rtl/ByteStreams.h"
 
-namespace zud::rar20 {
+namespace zud::lz {
 
 class BitReader {
  public:
@@ -46,6 +46,9 @@ class BitReader {
     return value;
   }
 
+  // Drops the bits up to the next byte boundary of the packed data.
+  void alignToByte() { drop(count_ & 7); }
+
   // True once a bit beyond the packed data has been consumed.
   bool exhausted() const { return padBits_ > count_; }
   // True when more than `bits` packed bits are left unconsumed; reads ahead to know.
@@ -65,4 +68,4 @@ class BitReader {
   std::array<uint8_t, 1 << 15> buffer_{};
 };
 
-}  // namespace zud::rar20
+}  // namespace zud::lz
