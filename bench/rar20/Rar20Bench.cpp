@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/unrar/rar20/Rar20Decoder.h"
-#include "tests/platform/unrar/rar20/Rar20TestIo.h"
+#include "tests/support/MemoryByteStreams.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RarEntries.h"
 
@@ -38,8 +38,8 @@ std::vector<uint8_t> unpackedArchive() {
   std::vector<uint8_t> out;
   Decoder decoder;
   for (const auto& entry : entries()) {
-    test::MemorySource source(entry.packed);
-    test::CollectingSink sink;
+    zud::test::MemorySource source(entry.packed);
+    zud::test::CollectingSink sink;
     if (decoder.decode(source, entry.unpSize, entry.solid(), sink) != Status::Ok) return {};
     out.insert(out.end(), sink.bytes.begin(), sink.bytes.end());
   }
@@ -52,7 +52,7 @@ void Rar20Decode(benchmark::State& state) {
   uint64_t total = 0;
   for (auto _ : state) {
     for (const auto& entry : entries()) {
-      test::MemorySource source(entry.packed);
+      zud::test::MemorySource source(entry.packed);
       CountingSink sink;
       if (decoder.decode(source, entry.unpSize, entry.solid(), sink) != Status::Ok)
         return state.SkipWithError("decoding failed");

@@ -418,11 +418,13 @@ bool Decoder::runFilters(rtl::ByteSink& sink) {
 }
 
 // The packer ends an entry's LZ data with the end-of-file symbol, whose second bit says whether the
-// next entry of a solid archive starts with new tables; a PPMd entry's successor always starts with
-// a block header. Data that end without the symbol leave the tables as they are.
+// next entry of a solid archive starts with new tables; data that end without it leave the tables as
+// they are. PPMd data end with an escape sequence, which the model must see to stay in step with
+// the packer's; the next entry then starts with a block header.
 void Decoder::readEndOfEntry() {
   if (ppmBlock_) {
     needBlockHeader_ = true;
+    if (ppm_.decodeByte() == ppm_.escapeChar()) ppm_.decodeByte();
     return;
   }
   if (!reader_.moreThan(0)) return;

@@ -21,6 +21,9 @@ constexpr std::array<KnownProgram, 5> kKnownPrograms = {{
     {216, 0xBC85E701, FilterType::Audio},
 }};
 
+// More channels than the packer ever writes: the data are damaged.
+constexpr uint32_t kMaxChannels = 1024;
+
 // Call and jump targets were made relative to the position after the opcode: 0xE8 (and 0xE9) are
 // followed by a 32-bit address, taken as if the file were 16 MiB long.
 void undoX86(std::span<uint8_t> block, uint32_t filePos, bool jumpsToo) {
@@ -42,7 +45,7 @@ void undoX86(std::span<uint8_t> block, uint32_t filePos, bool jumpsToo) {
 // Each channel's bytes were replaced by their differences; the channels are interleaved in the
 // output and stored one after the other in the block.
 bool undoDelta(const uint8_t* in, uint8_t* out, uint32_t length, uint32_t channels) {
-  if (channels == 0) return false;
+  if (channels == 0 || channels > kMaxChannels) return false;
   for (uint32_t c = 0; c < channels; ++c) {
     uint8_t last = 0;
     for (uint32_t i = c; i < length; i += channels) out[i] = last = uint8_t(last - *in++);
@@ -124,7 +127,7 @@ struct AudioChannel {
 };
 
 bool undoAudio(const uint8_t* in, uint8_t* out, uint32_t length, uint32_t channels) {
-  if (channels == 0) return false;
+  if (channels == 0 || channels > kMaxChannels) return false;
   for (uint32_t c = 0; c < channels; ++c) {
     AudioChannel channel;
     for (uint32_t i = c; i < length; i += channels) out[i] = channel.decode(*in++);

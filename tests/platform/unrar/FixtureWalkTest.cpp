@@ -74,7 +74,7 @@ const std::vector<FixtureCase> kFixtures = {
     {"test_read_format_rar4_solid.rar",
      {
          {"testfile.png", 0x8080, 84, 87, 0, 0xafb0ac62, 0x2a210000, 29, 0x35, 0x20, 0},
-         {"testfile.jpg", 0x8090, 182, 220, 0, 0xda70b16c, 0x2a210000, 29, 0x35, 0x20, 14},
+         {"testfile.jpg", 0x8090, 182, 220, 0, 0xda70b16c, 0x2a210000, 29, 0x35, 0x20, 0},
      }},
     {"test_read_format_rar4_encrypted.rar",
      {
