@@ -2,8 +2,6 @@
 // the library's five functions, below DESTDIR only, and prints one line per entry: the name, the result
 // code and whether the CRC-32 register of the bytes delivered matches the header's. Exits non-zero on
 // any failure.
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,8 +9,8 @@
 #include <vector>
 
 #include "bench/EntryPath.h"
+#include "engine/Zudloadlib.h"
 #include "platform/rtl/Crc32.h"
-#include "platform/unace/unace.h"
 
 namespace {
 
@@ -32,18 +30,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: unace-extract LIBRARY ARCHIVE DESTDIR [--password P]\n");
     return 2;
   }
-  void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    std::fprintf(stderr, "%s\n", dlerror());
-    return 2;
-  }
-  auto open = reinterpret_cast<AceOpenArchiveFn>(dlsym(library, "ACEOpenArchive"));
-  auto close = reinterpret_cast<AceCloseArchiveFn>(dlsym(library, "ACECloseArchive"));
-  auto readHeader = reinterpret_cast<AceReadHeaderFn>(dlsym(library, "ACEReadHeader"));
-  auto processFile = reinterpret_cast<AceProcessFileFn>(dlsym(library, "ACEProcessFile"));
-  auto setPassword = reinterpret_cast<AceSetPasswordFn>(dlsym(library, "ACESetPassword"));
-  if (!open || !close || !readHeader || !processFile || !setPassword) {
-    std::fprintf(stderr, "%s: missing functions\n", argv[1]);
+  zud::TUnaceLibrary ace;
+  ace.LoadFile(argv[1]);
+  if (!ace.Loaded) {
+    std::fprintf(stderr, "%s: cannot be loaded or lacks one of the five functions\n", argv[1]);
     return 2;
   }
 
@@ -52,28 +42,28 @@ int main(int argc, char** argv) {
   data.OpenMode = 1;
   data.ChangeVolProc = onVolume;
   data.ProcessDataProc = onData;
-  void* handle = open(&data);
+  void* handle = ace.ACEOpenArchive(&data);
   if (!handle) {
     std::printf("%s: open result %u\n", argv[2], data.OpenResult);
     return 1;
   }
-  if (argc == 6) setPassword(handle, argv[5]);
+  if (argc == 6) ace.ACESetPassword(handle, argv[5]);
   const std::filesystem::path dest = argv[3];
   bool failed = false;
   AceHeaderData header{};
   int read;
-  while ((read = readHeader(handle, &header)) == ACE_OK) {
+  while ((read = ace.ACEReadHeader(handle, &header)) == ACE_OK) {
     const std::filesystem::path target = dest / zud::bench::entryPath(header.FileName);
     int result;
     std::error_code ignored;
     if (header.FileAttr & ACE_ATTR_DIRECTORY) {
       std::filesystem::create_directories(target, ignored);
-      result = processFile(handle, ACE_SKIP, nullptr);
+      result = ace.ACEProcessFile(handle, ACE_SKIP, nullptr);
       std::printf("%s\t%d\tdir\n", header.FileName, result);
     } else {
       std::filesystem::create_directories(target.parent_path(), ignored);
       deliveredCrc = 0xFFFFFFFFu;
-      result = processFile(handle, ACE_EXTRACT, target.c_str());
+      result = ace.ACEProcessFile(handle, ACE_EXTRACT, target.c_str());
       const bool crcMatches = deliveredCrc == header.FileCRC;
       std::printf("%s\t%d\t%s\n", header.FileName, result, crcMatches ? "crc-ok" : "crc-mismatch");
       failed |= !crcMatches;
@@ -84,7 +74,6 @@ int main(int argc, char** argv) {
     std::printf("read header: %d\n", read);
     failed = true;
   }
-  close(handle);
-  dlclose(library);
+  ace.ACECloseArchive(handle);
   return failed ? 1 : 0;
 }

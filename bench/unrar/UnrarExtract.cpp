@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "bench/EntryPath.h"
+#include "engine/Zudloadlib.h"
 #include "platform/rtl/Crc32.h"
-#include "tests/support/UnrarLibrary.h"
 
 namespace {
 
@@ -39,38 +39,39 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s LIBRARY ARCHIVE DESTDIR\n", argv[0]);
     return 2;
   }
-  zud::test::UnrarLibrary rar(argv[1]);
-  if (!rar.loaded()) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], rar.error().c_str());
+  zud::TUnrarLibrary rar;
+  rar.LoadFile(argv[1]);
+  if (!rar.Loaded) {
+    std::fprintf(stderr, "%s: cannot be loaded or lacks one of the seven functions\n", argv[1]);
     return 2;
   }
   RAROpenArchiveData open{};
   open.ArcName = argv[2];
   open.OpenMode = 1;
-  void* handle = rar.openArchive(&open);
+  void* handle = rar.RAROpenArchive(&open);
   if (!handle) {
     std::fprintf(stderr, "%s: open result %u\n", argv[2], open.OpenResult);
     return 1;
   }
-  rar.setProcessDataProc(handle, &onData);
-  rar.setChangeVolProc(handle, &onVolume);
+  rar.RARSetProcessDataProc(handle, &onData);
+  rar.RARSetChangeVolProc(handle, &onVolume);
 
   const fs::path dest = argv[3];
   bool failed = false;
   static RARHeaderData header;
   int read = 0;
-  while ((read = rar.readHeader(handle, &header)) == 0 || read == RAR_BAD_DATA) {
+  while ((read = rar.RARReadHeader(handle, &header)) == 0 || read == RAR_BAD_DATA) {
     fs::path name = zud::bench::entryPath(header.FileName);
     if (name.empty()) {
       std::printf("%s skipped (empty name)\n", header.FileName);
-      rar.processFile(handle, RAR_SKIP, nullptr, nullptr);
+      rar.RARProcessFile(handle, RAR_SKIP, nullptr, nullptr);
       continue;
     }
     fs::path target = dest / name;
     std::error_code ignored;
     fs::create_directories(target.parent_path(), ignored);
     gCrc = 0xFFFFFFFFu;
-    int result = rar.processFile(handle, RAR_EXTRACT, nullptr, target.c_str());
+    int result = rar.RARProcessFile(handle, RAR_EXTRACT, nullptr, target.c_str());
     // A part followed by another carries only its own CRC; the library checks the whole entry's.
     bool split = header.Flags & 0x02;
     bool crcOk = split || ~gCrc == header.FileCRC;
@@ -84,6 +85,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "header read ended with %d\n", read);
     failed = true;
   }
-  rar.closeArchive(handle);
+  rar.RARCloseArchive(handle);
   return failed ? 1 : 0;
 }

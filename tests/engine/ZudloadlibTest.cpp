@@ -6,9 +6,10 @@
 
 #include "engine/Err_msgs.h"
 #include "engine/Zudloadlib.h"
+#include "engine/Zudunrar.h"
 #include "platform/rtl/Application.h"
 #include "platform/rtl/Paths.h"
-#include "tests/engine/RarRunHarness.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -46,6 +47,17 @@ TEST(ExtractionLibraries, AMissingLibraryLeavesTheFallbacks) {
   TUnrarLibrary missing;
   missing.Load("libnot-there.so");
   expectRarFallbacks(missing);
+  missing.LoadFile(rtl::ExtractFilePath(rtl::Application.ExeName()) + "libnot-there.so");
+  expectRarFallbacks(missing);
+}
+
+TEST(ExtractionLibraries, ALibraryNamedByItsPathIsLoadedFromThere) {
+  TUnrarLibrary rar;
+  rar.LoadFile(rtl::ExtractFilePath(rtl::Application.ExeName()) + kUnrarLibraryName);
+  EXPECT_TRUE(rar.Loaded);
+  EXPECT_EQ(rar.Handle, UnrarLibrary().Handle);  // the same library, loaded once
+  rar.Free();
+  EXPECT_TRUE(UnrarLibrary().Loaded);
 }
 
 TEST(ExtractionLibraries, ALibraryWithoutTheNamedFunctionsCountsAsNotFound) {
@@ -61,9 +73,9 @@ TEST(ExtractionLibraries, TheRarExtractorRefusesToRunWithoutItsLibrary) {
   TempDir dir;
   RarWriter().file({.name = "a.txt", .packed = toBytes("a")}).end().save(dir.file("a.rar"));
   WithoutUnrar freed;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, dir.file("a.rar"), dir.file("out"));
+  prepare(rar, run, dir.file("a.rar"), dir.file("out"));
   EXPECT_EQ(rar.Extract(), 0);
   EXPECT_EQ(run.events, std::vector<std::string>{"error 25258 " + dir.file("a.rar")});
   EXPECT_FALSE(std::filesystem::exists(dir.file("out")));

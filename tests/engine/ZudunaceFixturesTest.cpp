@@ -10,7 +10,8 @@
 
 #include "engine/Zudloadlib.h"
 #include "engine/Zudunace_Headers.h"
-#include "tests/engine/AceRunHarness.h"
+#include "engine/Zudunace.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Md5List.h"
 #include "tests/support/TempDir.h"
@@ -47,9 +48,9 @@ TEST_P(AceFixtures, EveryListedOutputMatchesItsMd5) {
   const char* refused = GetParam().refused;
   ZUD_REQUIRE_FIXTURE(archive);
   TempDir dir;
-  AceRunLog log;
+  RunLog log;
   TUnACE ace(nullptr);
-  prepareAce(ace, log, fixturePath(archive).string(), dir.dirWithSlash());
+  prepare(ace, log, fixturePath(archive).string(), dir.dirWithSlash());
   acceptVolumes(ace);
   ace.OnGetPassword = [](rtl::TObject*, const std::string&, std::string& password, bool&) { password = "1234"; };
   ace.Extract();
@@ -111,9 +112,9 @@ TEST(AceFixtureHostile, TraversingNamesStayInsideTheTarget) {
     TempDir sandbox;
     const std::string target = sandbox.dirWithSlash() + "a/b/c/d/e/f/g/h/target/";
     fs::create_directories(target);
-    AceRunLog log;
+    RunLog log;
     TUnACE ace(nullptr);
-    prepareAce(ace, log, fixturePath(archive).string(), target);
+    prepare(ace, log, fixturePath(archive).string(), target);
     EXPECT_GT(ace.Extract(), 0);
     for (const auto& [fn, pass] : log.ends) EXPECT_EQ(fn.rfind(target, 0), 0u) << fn;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(sandbox.path())) {
@@ -128,9 +129,9 @@ TEST(AceFixtureHostile, AMalformedHeaderIsReported) {
   if (!UnaceLibrary().Loaded) GTEST_SKIP() << "the ACE library is not beside the test executable";
   ZUD_REQUIRE_FIXTURE("ace/out_of_bounds.ace");
   TempDir dir;
-  AceRunLog log;
+  RunLog log;
   TUnACE ace(nullptr);
-  prepareAce(ace, log, fixturePath("ace/out_of_bounds.ace").string(), dir.dirWithSlash());
+  prepare(ace, log, fixturePath("ace/out_of_bounds.ace").string(), dir.dirWithSlash());
   EXPECT_EQ(ace.Extract(), 0);
   EXPECT_FALSE(log.errors.empty());
   EXPECT_TRUE(fs::is_empty(dir.path()));

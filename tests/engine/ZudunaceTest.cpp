@@ -10,7 +10,8 @@
 #include "engine/Zudbase_MemoryStream.h"
 #include "engine/Zudloadlib.h"
 #include "platform/rtl/FileStream.h"
-#include "tests/engine/AceRunHarness.h"
+#include "engine/Zudunace.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/AceWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -29,10 +30,10 @@ class AceExtractor : public testing::Test {
   }
   std::string archivePath(const std::string& name = "a.ace") const { return dir_.file(name); }
   std::string out(const std::string& name) const { return target_ + name; }
-  AceRunLog run(const std::vector<std::string>& masks = {"*"}, bool volumes = false) {
-    AceRunLog log;
+  RunLog run(const std::vector<std::string>& masks = {"*"}, bool volumes = false) {
+    RunLog log;
     TUnACE ace(nullptr);
-    prepareAce(ace, log, archivePath(), target_, masks);
+    prepare(ace, log, archivePath(), target_, masks);
     if (volumes) acceptVolumes(ace);
     log.result = ace.Extract();
     return log;
@@ -62,12 +63,12 @@ TEST_F(AceExtractor, SelectedFilesAreWrittenBelowTheTargetAndDirectoriesAreNotBe
     SCOPED_TRACE(c.masks[0]);
     fs::remove_all(target_);
     fs::create_directory(target_);
-    const AceRunLog log = run(c.masks);
+    const RunLog log = run(c.masks);
     EXPECT_TRUE(log.errors.empty());
     EXPECT_EQ(log.result, static_cast<int32_t>(c.written.size()));
     ASSERT_EQ(log.ends.size(), c.written.size());
     for (std::size_t i = 0; i < c.written.size(); ++i) {
-      EXPECT_EQ(log.ends[i], std::make_pair(out(c.written[i]), true));
+      EXPECT_EQ(log.ends[i], (EndEvent{out(c.written[i]), true}));
       EXPECT_TRUE(fs::is_regular_file(out(c.written[i])));
     }
   }
@@ -80,9 +81,9 @@ TEST_F(AceExtractor, ExistingOutputsAreReplacedOrKeptByTheOverwriteMode) {
     SCOPED_TRACE(int{mode});
     dir_.write("out/a.txt", "old");
     fs::remove(out("b.txt"));
-    AceRunLog log;
+    RunLog log;
     TUnACE ace(nullptr);
-    prepareAce(ace, log, archivePath(), target_);
+    prepare(ace, log, archivePath(), target_);
     ace.OverwriteMode = mode;
     log.result = ace.Extract();
     EXPECT_EQ(readFile(out("a.txt")), mode == omOverwrite ? "new" : "old");
@@ -93,14 +94,14 @@ TEST_F(AceExtractor, ExistingOutputsAreReplacedOrKeptByTheOverwriteMode) {
 
 TEST_F(AceExtractor, AnEntryDeclinedByOnBeginIsCountedButNotWritten) {
   AceWriter().file({.name = "no.txt", .data = "x"}).file({.name = "yes.txt", .data = "y"}).save(archivePath());
-  AceRunLog log;
+  RunLog log;
   TUnACE ace(nullptr);
-  prepareAce(ace, log, archivePath(), target_);
+  prepare(ace, log, archivePath(), target_);
   ace.OnBegin = [&](rtl::TObject*, const std::string& fn, int32_t, bool& extract) { extract = fn != out("no.txt"); };
   EXPECT_EQ(ace.Extract(), 2);
   EXPECT_FALSE(fs::exists(out("no.txt")));
   EXPECT_EQ(readFile(out("yes.txt")), "y");
-  EXPECT_EQ(log.ends, (std::vector<std::pair<std::string, bool>>{{out("yes.txt"), true}}));
+  EXPECT_EQ(log.ends, (std::vector<EndEvent>{{out("yes.txt"), true}}));
 }
 
 // Volume 1 ends exactly between two entries, so its scan counts only the first: the second, in the
@@ -118,7 +119,7 @@ TEST_F(AceExtractor, EntriesOfTheNextVolumeAreExtractedWhenTheVolumeIsAccepted) 
       .save(archivePath("a.c00"));
   AceWriter(kMulti, 2).file({.name = "third", .data = "three"}).save(archivePath("a.c01"));
 
-  const AceRunLog accepted = run({"*"}, true);
+  const RunLog accepted = run({"*"}, true);
   EXPECT_TRUE(accepted.errors.empty());
   EXPECT_EQ(accepted.result, 3);
   EXPECT_EQ(readFile(out("split")), whole);
@@ -126,12 +127,12 @@ TEST_F(AceExtractor, EntriesOfTheNextVolumeAreExtractedWhenTheVolumeIsAccepted) 
 
   fs::remove_all(target_);
   fs::create_directory(target_);
-  const AceRunLog refused = run();  // no OnNextVolume: the run ends at the first volume change
+  const RunLog refused = run();  // no OnNextVolume: the run ends at the first volume change
   EXPECT_EQ(readFile(out("first")), "one");
   EXPECT_FALSE(fs::exists(out("split")));
   EXPECT_FALSE(fs::exists(out("third")));
   ASSERT_EQ(refused.ends.size(), 2u);
-  EXPECT_FALSE(refused.ends[1].second);
+  EXPECT_FALSE(refused.ends[1].crcPass);
 }
 
 TEST_F(AceExtractor, AFailedEntryEndsTheRunAndKeepsTheFileItWasToReplace) {
@@ -140,14 +141,14 @@ TEST_F(AceExtractor, AFailedEntryEndsTheRunAndKeepsTheFileItWasToReplace) {
       .file({.name = "after.txt", .data = "never"})
       .save(archivePath());
   dir_.write("out/bad.txt", "precious");
-  const AceRunLog withOnEnd = run();
-  EXPECT_EQ(withOnEnd.ends, (std::vector<std::pair<std::string, bool>>{{out("bad.txt"), false}}));
+  const RunLog withOnEnd = run();
+  EXPECT_EQ(withOnEnd.ends, (std::vector<EndEvent>{{out("bad.txt"), false}}));
   EXPECT_EQ(readFile(out("bad.txt")), "precious");
   EXPECT_FALSE(fs::exists(out("after.txt")));
 
-  AceRunLog log;
+  RunLog log;
   TUnACE ace(nullptr);
-  prepareAce(ace, log, archivePath(), target_);
+  prepare(ace, log, archivePath(), target_);
   ace.OnEnd = nullptr;
   ace.Extract();
   EXPECT_EQ(log.errorIds(), std::vector<int32_t>{Err_msgs::CrcCheckFailed});
@@ -157,15 +158,15 @@ TEST_F(AceExtractor, AnEmptyEntryThatFailsIsNotTakenForAPass) {
   // An empty entry's stored register equals the register's starting value.
   AceWriter().file({.name = "empty", .data = ""}).save(archivePath());
   fs::create_directory(out("empty"));  // the output cannot be written
-  const AceRunLog log = run();
+  const RunLog log = run();
   ASSERT_EQ(log.ends.size(), 1u);
-  EXPECT_FALSE(log.ends[0].second);
+  EXPECT_FALSE(log.ends[0].crcPass);
 }
 
 TEST_F(AceExtractor, DamageAfterTheLastGoodEntryIsReportedNotTakenForTheEnd) {
   const std::string cutHeader("\x01\x02\x30\x00\x01\x01\x00\x05\x00", 9);
   AceWriter().file({.name = "good", .data = "fine"}).raw(cutHeader).save(archivePath());
-  const AceRunLog log = run();
+  const RunLog log = run();
   EXPECT_EQ(readFile(out("good")), "fine");
   EXPECT_EQ(log.errorIds(), std::vector<int32_t>{Err_msgs::ErrorReadingFile});
 }
@@ -176,9 +177,9 @@ TEST_F(AceExtractor, EveryPasswordAttemptWorksOnTheEncryptedEntry) {
       .file({.name = "plain", .data = "open"})
       .file({.name = "secret", .data = std::string(16, 's'), .flags = 0x4000})
       .save(archivePath());
-  AceRunLog log;
+  RunLog log;
   TUnACE ace(nullptr);
-  prepareAce(ace, log, archivePath(), target_);
+  prepare(ace, log, archivePath(), target_);
   std::vector<std::string> asked;
   ace.OnGetPassword = [&](rtl::TObject*, const std::string& fn, std::string& password, bool&) {
     asked.push_back(fn);
@@ -190,7 +191,7 @@ TEST_F(AceExtractor, EveryPasswordAttemptWorksOnTheEncryptedEntry) {
   EXPECT_EQ(readFile(out("plain")), "open");
   EXPECT_FALSE(fs::exists(out("secret")));
   ASSERT_EQ(log.ends.size(), 2u);
-  EXPECT_FALSE(log.ends[1].second);
+  EXPECT_FALSE(log.ends[1].crcPass);
 }
 
 TEST_F(AceExtractor, AnEncryptedEntryWithoutAPasswordHandlerEndsTheRun) {
@@ -198,25 +199,25 @@ TEST_F(AceExtractor, AnEncryptedEntryWithoutAPasswordHandlerEndsTheRun) {
       .file({.name = "secret", .data = std::string(8, 's'), .flags = 0x4000})
       .file({.name = "later", .data = "l"})
       .save(archivePath());
-  AceRunLog log;
+  RunLog log;
   TUnACE ace(nullptr);
-  prepareAce(ace, log, archivePath(), target_);
+  prepare(ace, log, archivePath(), target_);
   ace.Password = "set but never asked for";
   ace.Extract();
-  EXPECT_EQ(log.errors, (std::vector<std::pair<int32_t, std::string>>{{Err_msgs::InvalidPassword, "secret"}}));
+  EXPECT_EQ(log.errors, (std::vector<ErrorEvent>{{Err_msgs::InvalidPassword, "secret", ""}}));
   EXPECT_EQ(ace.FileSpec().Count(), 0);
   EXPECT_FALSE(fs::exists(out("later")));
 }
 
 TEST_F(AceExtractor, EntriesGoIntoAMemoryStreamWithTheirCrcChecked) {
   AceWriter().file({.name = "one", .data = "first"}).file({.name = "two", .data = "second"}).save(archivePath());
-  AceRunLog log;
+  RunLog log;
   TUnACE ace(nullptr);
-  prepareAce(ace, log, archivePath(), target_);
+  prepare(ace, log, archivePath(), target_);
   TDecompMemoryStream stream;
   EXPECT_EQ(ace.ExtractToMemoryStream(&stream), 2);
   EXPECT_EQ(stream.Size(), 11);
-  EXPECT_EQ(log.ends, (std::vector<std::pair<std::string, bool>>{{"one", true}, {"two", true}}));
+  EXPECT_EQ(log.ends, (std::vector<EndEvent>{{"one", true}, {"two", true}}));
   EXPECT_TRUE(fs::is_empty(target_));
 }
 
@@ -225,9 +226,9 @@ TEST_F(AceExtractor, CancelAndAThrowingHandlerEndTheRunBeforeTheNextEntry) {
   enum How { kCancelAtBegin, kCancelAtData, kThrowAtData };
   for (How how : {kCancelAtBegin, kCancelAtData, kThrowAtData}) {
     SCOPED_TRACE(int{how});
-    AceRunLog log;
+    RunLog log;
     TUnACE ace(nullptr);
-    prepareAce(ace, log, archivePath(), target_);
+    prepare(ace, log, archivePath(), target_);
     ace.OnEnd = nullptr;  // a stopped entry would otherwise report its failed check
     int calls = 0;
     if (how == kCancelAtBegin) {
@@ -256,31 +257,31 @@ TEST_F(AceExtractor, NothingIsWrittenThroughALinkInTheTarget) {
 
 TEST_F(AceExtractor, AStreamThatRefusesTheDataFailsTheEntryAsAWriteError) {
   AceWriter().file({.name = "a.txt", .data = "alpha"}).save(archivePath());
-  AceRunLog log;
+  RunLog log;
   TUnACE ace(nullptr);
-  prepareAce(ace, log, archivePath(), target_);
+  prepare(ace, log, archivePath(), target_);
   rtl::TFileStream full("/dev/full", rtl::fmOpenWrite);  // every write fails: the disk is full
   EXPECT_EQ(ace.ExtractToFileStream("a.txt", &full), 1);
   EXPECT_EQ(log.errorIds(), std::vector<int32_t>{Err_msgs::ErrorWritingFile});
   ASSERT_EQ(log.ends.size(), 1u);
-  EXPECT_FALSE(log.ends[0].second);
+  EXPECT_FALSE(log.ends[0].crcPass);
 }
 
 TEST_F(AceExtractor, AMissingLibraryIsReportedAndNothingIsExtracted) {
   AceWriter().file({.name = "one", .data = "first"}).save(archivePath());
   UnaceLibrary().Free();
-  const AceRunLog log = run();
+  const RunLog log = run();
   UnaceLibrary().Load(kUnaceLibraryName);
-  EXPECT_EQ(log.errors, (std::vector<std::pair<int32_t, std::string>>{{Err_msgs::AceLibraryNotFound, archivePath()}}));
+  EXPECT_EQ(log.errors, (std::vector<ErrorEvent>{{Err_msgs::AceLibraryNotFound, archivePath(), ""}}));
   EXPECT_TRUE(fs::is_empty(target_));
 }
 
 TEST_F(AceExtractor, DestroyingTheExtractorClearsTheCallbacksReference) {
   AceWriter().file({.name = "one", .data = "first"}).save(archivePath());
   {
-    AceRunLog log;
+    RunLog log;
     TUnACE ace(nullptr);
-    prepareAce(ace, log, archivePath(), target_);
+    prepare(ace, log, archivePath(), target_);
     ace.Extract();
     EXPECT_EQ(CurrentAceExtractor, &ace);
   }

@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "engine/Err_msgs.h"
-#include "tests/engine/RarRunHarness.h"
+#include "engine/Zudunrar.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -26,20 +27,20 @@ TEST_P(RarFixtures, ExtractsWhatTheLibraryDecodes) {
   const FixtureCase& c = GetParam();
   ZUD_REQUIRE_FIXTURE(std::string("rar/") + c.archive);
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, fixturePath(std::string("rar/") + c.archive).string(), dir.file("out"));
-  acceptEveryVolume(rar);
+  prepare(rar, run, fixturePath(std::string("rar/") + c.archive).string(), dir.file("out"));
+  acceptVolumes(rar);
   if (c.refusedBeforeTheRun) {
     EXPECT_THROW(rar.Extract(), E_RAISE);
   } else {
     run.result = rar.Extract();
     EXPECT_EQ(run.result, c.passed + c.failed);
   }
-  EXPECT_EQ(run.passed, c.passed);
-  EXPECT_EQ(run.failed, c.failed);
-  EXPECT_EQ(run.errorIds, c.errors);
-  for (const std::string& name : run.ended) EXPECT_EQ(name.rfind(dir.file("out/"), 0), 0u) << name;
+  EXPECT_EQ(run.passed(), c.passed);
+  EXPECT_EQ(run.failed(), c.failed);
+  EXPECT_EQ(run.errorIds(), c.errors);
+  for (const std::string& name : run.ended()) EXPECT_EQ(name.rfind(dir.file("out/"), 0), 0u) << name;
 }
 
 // RAR 2.0 data are left out: whether the library decodes them is its own concern.

@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "engine/Err_msgs.h"
-#include "tests/engine/RarRunHarness.h"
+#include "engine/Zudunrar.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -26,9 +27,9 @@ TEST(RarPassword, WithoutAHandlerTheFirstEncryptedEntryEndsTheRunAndEmptiesFileS
   for (int32_t attempts : {3, 0}) {
     SCOPED_TRACE(attempts);
     TempDir dir;
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, encryptedThenPlain(dir), dir.file("out"));
+    prepare(rar, run, encryptedThenPlain(dir), dir.file("out"));
     rar.Password = "given";
     rar.PasswordAttempts = attempts;
     int asked = 0;
@@ -45,9 +46,9 @@ TEST(RarPassword, WithoutAHandlerTheFirstEncryptedEntryEndsTheRunAndEmptiesFileS
 
 TEST(RarPassword, TryAgainFalseEndsTheDialogue) {
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, encryptedThenPlain(dir), dir.file("out"));
+  prepare(rar, run, encryptedThenPlain(dir), dir.file("out"));
   std::vector<std::string> askedFor;
   rar.OnGetPassword = [&](rtl::TObject*, const std::string& fn, std::string&, bool& tryAgain) {
     askedFor.push_back(fn);
@@ -55,14 +56,14 @@ TEST(RarPassword, TryAgainFalseEndsTheDialogue) {
   };
   EXPECT_EQ(rar.Extract(), 0);
   EXPECT_EQ(askedFor, std::vector<std::string>{dir.file("out/secret.txt")});
-  EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::InvalidPassword});
+  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::InvalidPassword});
 }
 
 TEST(RarPassword, EmptyAnswersAreAskedAgainAndFailedAttemptsDoNotCostTheFollowingEntries) {
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, encryptedThenPlain(dir), dir.file("out"));
+  prepare(rar, run, encryptedThenPlain(dir), dir.file("out"));
   const std::vector<std::string> answers = {"", "", "p1", "p2", "p3"};
   std::size_t asked = 0;
   rar.OnGetPassword = [&](rtl::TObject*, const std::string&, std::string& password, bool& tryAgain) {
@@ -73,18 +74,18 @@ TEST(RarPassword, EmptyAnswersAreAskedAgainAndFailedAttemptsDoNotCostTheFollowin
   EXPECT_EQ(rar.Extract(), 4);
   EXPECT_EQ(asked, answers.size());
   EXPECT_EQ(run.events.back(), "end " + dir.file("out/plain.txt") + " pass");
-  EXPECT_EQ(run.failed, 1);
+  EXPECT_EQ(run.failed(), 1);
   EXPECT_EQ(readFile(dir.file("out/plain.txt")), "open");
   EXPECT_FALSE(fs::exists(dir.file("out/secret.txt")));
 }
 
 TEST(RarPassword, AnEncryptedEntryThatIsNotSelectedNeedsNoPassword) {
   TempDir dir;
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, encryptedThenPlain(dir), dir.file("out"), {"plain.txt"});
+  prepare(rar, run, encryptedThenPlain(dir), dir.file("out"), {"plain.txt"});
   EXPECT_EQ(rar.Extract(), 1);
-  EXPECT_TRUE(run.errorIds.empty());
+  EXPECT_TRUE(run.errorIds().empty());
   EXPECT_EQ(readFile(dir.file("out/plain.txt")), "open");
 }
 

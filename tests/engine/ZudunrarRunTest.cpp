@@ -10,7 +10,8 @@
 #include "engine/Zudbase_MemoryStream.h"
 #include "platform/rtl/FileRoutines.h"
 #include "platform/rtl/FileStream.h"
-#include "tests/engine/RarRunHarness.h"
+#include "engine/Zudunrar.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -35,9 +36,9 @@ std::string save(const TempDir& dir, const RarWriter& w, const std::string& name
 TEST(RarRun, EventsOfAnEntryComeInOrder) {
   TempDir dir;
   const std::string archive = save(dir, RarWriter().file(entry("a.txt", "alpha")).file(entry("b.txt", "beta")).end());
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   rar.OnProgress = [&](rtl::TObject*, uint8_t byFile, uint8_t byArchive) {
     run.events.push_back("progress " + std::to_string(byFile) + " " + std::to_string(byArchive));
   };
@@ -61,12 +62,12 @@ TEST(RarRun, TheLoopEndsOnceEverySelectedEntryIsBegun) {
   RarWriter cut;
   for (int i = 0; i < 4; ++i) cut.file(entry("f" + std::to_string(i), "data"));
   cut.file(broken).end();
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, save(dir, cut), dir.file("out"), {"f0", "f2", "f3"});
+  prepare(rar, run, save(dir, cut), dir.file("out"), {"f0", "f2", "f3"});
   EXPECT_EQ(rar.Extract(), 3);
-  EXPECT_EQ(run.passed, 3);
-  EXPECT_TRUE(run.errorIds.empty());
+  EXPECT_EQ(run.passed(), 3);
+  EXPECT_TRUE(run.errorIds().empty());
   EXPECT_FALSE(fs::exists(dir.file("out/f1")));
 }
 
@@ -75,9 +76,9 @@ TEST(RarRun, AScanThatCountedNothingLetsOneEntryBegin) {
   // The walk ends at the old-style block at once; the library reads on.
   const std::string archive =
       save(dir, RarWriter().block(0x75, 0, Bytes(4, 0)).file(entry("a", "1")).file(entry("b", "2")).end());
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   EXPECT_EQ(rar.Extract(), 1);
   EXPECT_EQ(rar.SelectedCount, 0);
 }
@@ -85,16 +86,16 @@ TEST(RarRun, AScanThatCountedNothingLetsOneEntryBegin) {
 TEST(RarRun, DecliningInOnBeginSkipsTheEntryButCountsIt) {
   TempDir dir;
   const std::string archive = save(dir, RarWriter().file(entry("skip.txt", "s")).file(entry("keep.txt", "k")).end());
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   rar.OnBegin = [](rtl::TObject*, const std::string& fn, int32_t, bool& extract) {
     extract = fn.find("skip") == std::string::npos;
   };
   EXPECT_EQ(rar.Extract(), 2);
   EXPECT_FALSE(fs::exists(dir.file("out/skip.txt")));
   EXPECT_EQ(readFile(dir.file("out/keep.txt")), "k");
-  EXPECT_EQ(run.ended, std::vector<std::string>{dir.file("out/keep.txt")});
+  EXPECT_EQ(run.ended(), std::vector<std::string>{dir.file("out/keep.txt")});
 }
 
 TEST(RarRun, ExistingOutputsAreSkippedOrReplacedAsTheOverwriteModeSays) {
@@ -110,9 +111,9 @@ TEST(RarRun, ExistingOutputsAreSkippedOrReplacedAsTheOverwriteModeSays) {
     const std::string archive = save(dir, RarWriter().file(entry("a.txt", "new")).end());
     const std::string out = dir.write("out/a.txt", "old");
     rtl::FileSetAttr(out, rtl::faReadOnly);
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, archive, dir.file("out"));
+    prepare(rar, run, archive, dir.file("out"));
     rar.ConfirmOverwrites = c.confirm;  // confirming without an OnFileExists handler skips
     rar.OverwriteMode = c.mode;
     EXPECT_EQ(rar.Extract(), c.begun);
@@ -128,9 +129,9 @@ TEST(RarRun, DirectoriesAreNeverBegunOnlyCreatedAsParents) {
                                             .file(entry("unix/f664", "group-writable", 3, 0x81B4))
                                             .end());
   const std::string before = readFile(archive);
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   EXPECT_EQ(rar.Extract(), 1);
   EXPECT_EQ(readFile(dir.file("out/unix/f664")), "group-writable");
   EXPECT_FALSE(fs::exists(dir.file("out/win")));
@@ -144,11 +145,11 @@ TEST(RarRun, ADamagedHeaderEndsTheRunWithAReport) {
     RarFileEntry broken = entry("b", "2", host, host == 3 ? 0x81A4 : 0x20);
     broken.badCrc = true;
     const std::string archive = save(dir, RarWriter().file(entry("a", "1")).file(broken).file(entry("c", "3")).end());
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, archive, dir.file("out"));
+    prepare(rar, run, archive, dir.file("out"));
     EXPECT_EQ(rar.Extract(), 1);
-    EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::BadFileHeader});
+    EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::BadFileHeader});
     EXPECT_FALSE(fs::exists(dir.file("out/b")));
     EXPECT_FALSE(fs::exists(dir.file("out/c")));
   }
@@ -159,12 +160,12 @@ TEST(RarRun, ACorruptEntryFailsItsCheckAndEndsTheRun) {
   RarFileEntry bad = entry("a", "payload");
   bad.fileCrc = 0x12345678;
   const std::string archive = save(dir, RarWriter().file(bad).file(entry("b", "next")).end());
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   rar.OnEnd = nullptr;
   EXPECT_EQ(rar.Extract(), 1);
-  EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::CrcCheckFailed});
+  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::CrcCheckFailed});
   EXPECT_FALSE(fs::exists(dir.file("out/a")));
   EXPECT_FALSE(fs::exists(dir.file("out/b")));
 }
@@ -174,9 +175,9 @@ TEST(RarRun, CancelEndsTheRunQuietlyBeforeTheNextEntry) {
     SCOPED_TRACE(fromProgress);
     TempDir dir;
     const std::string archive = save(dir, RarWriter().file(entry("a", "1")).file(entry("b", "2")).end());
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, archive, dir.file("out"));
+    prepare(rar, run, archive, dir.file("out"));
     rar.OnEnd = nullptr;  // a stopped entry would otherwise report its failed check
     int calls = 0;
     if (fromProgress) {
@@ -189,22 +190,22 @@ TEST(RarRun, CancelEndsTheRunQuietlyBeforeTheNextEntry) {
     EXPECT_EQ(rar.Extract(), 1);
     EXPECT_FALSE(fs::exists(dir.file("out/a")));  // the data of the entry in progress are refused
     EXPECT_FALSE(fs::exists(dir.file("out/b")));
-    EXPECT_TRUE(run.errorIds.empty());
+    EXPECT_TRUE(run.errorIds().empty());
   }
 }
 
 TEST(RarRun, AHandlerThatThrowsInsideTheLibraryEndsTheRunCleanly) {
   TempDir dir;
   const std::string archive = save(dir, RarWriter().file(entry("a", "1")).file(entry("b", "2")).end());
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   int calls = 0;
   rar.OnProgress = [&](rtl::TObject*, uint8_t, uint8_t) {
     if (++calls == 2) throw std::runtime_error("handler failed");  // the first data block's report
   };
   EXPECT_EQ(rar.Extract(), 1);
-  EXPECT_TRUE(run.ended.empty());
+  EXPECT_TRUE(run.ended().empty());
   EXPECT_FALSE(fs::exists(dir.file("out/a")));
   EXPECT_FALSE(fs::exists(dir.file("out/b")));
 }
@@ -215,24 +216,24 @@ TEST(RarRun, NothingIsWrittenThroughALinkInTheTarget) {
   fs::create_directories(dir.path() / "out");
   fs::create_directories(dir.path() / "elsewhere");
   fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "out" / "sub");
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   EXPECT_EQ(rar.Extract(), 1);
   EXPECT_FALSE(fs::exists(dir.file("elsewhere/x.txt")));
-  EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::ErrorWritingFile});
-  EXPECT_EQ(run.failed, 1);
+  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::ErrorWritingFile});
+  EXPECT_EQ(run.failed(), 1);
 }
 
 TEST(RarRun, EntriesReachAMemoryStreamWithTheirOwnHeaders) {
   TempDir dir;
   const std::string archive = save(dir, RarWriter().file(entry("a.txt", "alpha")).file(entry("d/b.txt", "beta")).end());
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   TDecompMemoryStream stream;
   EXPECT_EQ(rar.ExtractToMemoryStream(&stream), 2);
-  EXPECT_EQ(run.passed, 2);
+  EXPECT_EQ(run.passed(), 2);
   EXPECT_EQ(stream.HeaderCount(), 2);
   const std::string all(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
   EXPECT_EQ(all, "alphabeta");
@@ -242,22 +243,22 @@ TEST(RarRun, EntriesReachAMemoryStreamWithTheirOwnHeaders) {
 TEST(RarRun, AStreamThatRefusesTheDataFailsTheEntryAsAWriteError) {
   TempDir dir;
   const std::string archive = save(dir, RarWriter().file(entry("a.txt", "alpha")).end());
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, archive, dir.file("out"));
+  prepare(rar, run, archive, dir.file("out"));
   rtl::TFileStream full("/dev/full", rtl::fmOpenWrite);  // every write fails: the disk is full
   EXPECT_EQ(rar.ExtractToFileStream("a.txt", &full), 1);
-  EXPECT_EQ(run.errorIds, std::vector<int32_t>{Err_msgs::ErrorWritingFile});
-  EXPECT_EQ(run.failed, 1);
+  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::ErrorWritingFile});
+  EXPECT_EQ(run.failed(), 1);
 }
 
 TEST(RarRun, TheCallbacksForgetAnExtractorThatIsDestroyed) {
   TempDir dir;
   const std::string archive = save(dir, RarWriter().file(entry("a", "1")).end());
   {
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, archive, dir.file("out"));
+    prepare(rar, run, archive, dir.file("out"));
     rar.Extract();
     EXPECT_EQ(CurrentRarExtractor, &rar);
   }

@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "engine/Err_msgs.h"
-#include "tests/engine/RarRunHarness.h"
+#include "engine/Zudunrar.h"
+#include "tests/engine/RunHarness.h"
 #include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -34,21 +35,21 @@ void writeSet(const TempDir& dir) {
 TEST(RarVolumes, WithoutAHandlerOnlyTheFirstVolumeIsExtracted) {
   TempDir dir;
   writeSet(dir);
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, dir.file("set.part1.rar"), dir.file("out"));
+  prepare(rar, run, dir.file("set.part1.rar"), dir.file("out"));
   EXPECT_EQ(rar.Extract(), 1);
   EXPECT_TRUE(fs::exists(dir.file("out/a")));
   EXPECT_FALSE(fs::exists(dir.file("out/b")));
-  EXPECT_TRUE(run.errorIds.empty());
+  EXPECT_TRUE(run.errorIds().empty());
 }
 
 TEST(RarVolumes, EveryVolumeChangeAsksTheHandlerAndIsScannedWhole) {
   TempDir dir;
   writeSet(dir);
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, dir.file("set.part1.rar"), dir.file("out"));
+  prepare(rar, run, dir.file("set.part1.rar"), dir.file("out"));
   std::vector<std::string> asked;
   rar.OnNextVolume = [&](rtl::TObject*, std::string& name, const std::string&, bool exists, bool& cancel) {
     asked.push_back(name);
@@ -60,7 +61,7 @@ TEST(RarVolumes, EveryVolumeChangeAsksTheHandlerAndIsScannedWhole) {
   EXPECT_EQ(rar.SelectedCount, 4);
   EXPECT_EQ(rar.ActiveVolume, dir.file("set.part2.rar"));
   for (const char* name : {"a", "b", "c", "d"}) EXPECT_TRUE(fs::exists(dir.file(std::string("out/") + name))) << name;
-  EXPECT_EQ(run.passed, 4);
+  EXPECT_EQ(run.passed(), 4);
 }
 
 TEST(RarVolumes, AMissingVolumeIsAskedForAndARefusalStopsTheRun) {
@@ -69,9 +70,9 @@ TEST(RarVolumes, AMissingVolumeIsAskedForAndARefusalStopsTheRun) {
   fs::rename(dir.file("set.part2.rar"), dir.file("moved.rar"));
   for (bool supply : {false, true}) {
     SCOPED_TRACE(supply);
-    RarRun run;
+    RunLog run;
     TUnRAR rar(nullptr);
-    prepareRar(rar, run, dir.file("set.part1.rar"), dir.file(supply ? "out2" : "out1"));
+    prepare(rar, run, dir.file("set.part1.rar"), dir.file(supply ? "out2" : "out1"));
     std::vector<bool> existed;
     rar.OnNextVolume = [&](rtl::TObject*, std::string& name, const std::string&, bool exists, bool& cancel) {
       existed.push_back(exists);
@@ -91,14 +92,14 @@ TEST(RarVolumes, AnEntrySplitOverVolumesIsCountedOnce) {
   const std::vector<RarFileEntry> parts = splitEntry(whole, {400});
   RarWriter(kVolume | kNewNaming | kFirstVolume).file(parts[0]).end(kMoreVolumes).save(dir.file("s.part1.rar"));
   RarWriter(kVolume | kNewNaming).file(parts[1]).end().save(dir.file("s.part2.rar"));
-  RarRun run;
+  RunLog run;
   TUnRAR rar(nullptr);
-  prepareRar(rar, run, dir.file("s.part1.rar"), dir.file("out"));
-  acceptEveryVolume(rar);
+  prepare(rar, run, dir.file("s.part1.rar"), dir.file("out"));
+  acceptVolumes(rar);
   EXPECT_EQ(rar.Extract(), 1);
   EXPECT_EQ(rar.SelectedCount, 1);
   EXPECT_EQ(readFile(dir.file("out/split.bin")), std::string(1000, 's'));
-  EXPECT_EQ(run.passed, 1);
+  EXPECT_EQ(run.passed(), 1);
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 #include <functional>
 
 #include "engine/Err_msgs.h"
-#include "tests/engine/ZipRunHarness.h"
+#include "engine/Zudunzip.h"
+#include "tests/engine/RunHarness.h"
+#include "tests/support/ZipBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/DeflatedZipEntry.h"
 
 namespace zud::test {
 namespace {
@@ -72,7 +76,7 @@ TEST(ZipDamage, OneBadEntryEndsOnlyItself) {
     const std::string archive = dir.write(
         "a.zip",
         c.damage(ZipBuilder().add("first.txt", "one").add("second.txt", "two").add(deflatedEntry("third.txt", "three")).build()));
-    const RunLog log = extractAll(archive, dir.file("out"));
+    const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
     EXPECT_EQ(log.errorIds(), c.errors);
     EXPECT_EQ(log.errors.front().fn, "");
     EXPECT_EQ(log.result, c.begun);
@@ -89,7 +93,8 @@ TEST(ZipDamage, UnsupportedMethodFailsItsEntryOnly) {
     SCOPED_TRACE(withOnEnd);
     RunLog log;
     TUnZIP zip(nullptr);
-    prepare(zip, log, archive, {"*"}, dir.file(withOnEnd ? "a" : "b"), withOnEnd);
+    prepare(zip, log, archive, dir.file(withOnEnd ? "a" : "b"));
+    if (!withOnEnd) zip.OnEnd = nullptr;
     EXPECT_EQ(zip.Extract(), 2);
     if (withOnEnd) {
       EXPECT_EQ(log.errorIds(), std::vector<int32_t>{UnsupportedCompressionMethod});
@@ -108,7 +113,7 @@ TEST(ZipDamage, OutputThatCannotBeOpenedFailsItsEntryOnly) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "out" / "blocked.txt");
   const std::string archive = dir.write("a.zip", ZipBuilder().add("blocked.txt", "b").add("free.txt", "f").build());
-  const RunLog log = extractAll(archive, dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
   EXPECT_EQ(log.errorIds(), std::vector<int32_t>{ErrorOpeningFile});
   EXPECT_EQ(log.result, 2);
   ASSERT_EQ(log.ends.size(), 2u);
@@ -130,7 +135,7 @@ TEST(ZipDamage, OutputStaysWithinTheEntry) {
   bomb.usize = 1000;
   const std::string archive = dir.write(
       "a.zip", ZipBuilder().add(longStored).add("neighbour.txt", std::string(6000, 'n')).add(bomb).build());
-  const RunLog log = extractAll(archive, dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
   EXPECT_EQ(log.errorIds(), std::vector<int32_t>{BadBlock});
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "out" / "stored.bin"), 10u);
   EXPECT_LE(std::filesystem::file_size(dir.path() / "out" / "bomb.bin"), 1000u);
@@ -146,14 +151,14 @@ TEST(ZipDamage, DamagedOrCutDataFailTheirEntry) {
   // The central directory stays whole; the second entry's data lose their end.
   const std::size_t central = bytes.find(std::string("PK\1\2", 4));
   std::string cut = bytes.substr(0, central - 20) + std::string(20, '\0') + bytes.substr(central);
-  const RunLog log = extractAll(dir.write("a.zip", cut), dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(dir.write("a.zip", cut), dir.file("out"));
   ASSERT_EQ(log.ends.size(), 2u);
   EXPECT_TRUE(log.ends[0].crcPass);
   EXPECT_FALSE(log.ends[1].crcPass);
 
   // Cut inside the second entry's data: the local walk lists it, its data end early.
   const std::size_t second = bytes.find(std::string("PK\3\4", 4), 4);
-  const RunLog cutLog = extractAll(dir.write("cut.zip", bytes.substr(0, second + 60)), dir.file("cut"));
+  const RunLog cutLog = extractAll<TUnZIP>(dir.write("cut.zip", bytes.substr(0, second + 60)), dir.file("cut"));
   ASSERT_EQ(cutLog.ends.size(), 2u);
   EXPECT_TRUE(cutLog.ends[0].crcPass);
   EXPECT_FALSE(cutLog.ends[1].crcPass);

@@ -7,7 +7,11 @@
 #include <filesystem>
 
 #include "engine/Err_msgs.h"
-#include "tests/engine/ZipRunHarness.h"
+#include "engine/Zudunzip.h"
+#include "tests/engine/RunHarness.h"
+#include "tests/support/ZipBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/DeflatedZipEntry.h"
 
 namespace zud::test {
 namespace {
@@ -27,7 +31,7 @@ TEST(ZipEvents, OnBeginDecliningSkipsTheEntry) {
   const std::string archive = dir.write("a.zip", ZipBuilder().add("skip.txt", "s").add("keep.txt", "k").build());
   RunLog log;
   TUnZIP zip(nullptr);
-  prepare(zip, log, archive, {"*"}, dir.file("out"));
+  prepare(zip, log, archive, dir.file("out"));
   zip.OnBegin = [](rtl::TObject*, const std::string& fn, int32_t, bool& extract) {
     extract = fn.find("skip") == std::string::npos;
   };
@@ -44,7 +48,7 @@ TEST(ZipEvents, CancelFromProgressStopsTheRunQuietly) {
       "a.zip", ZipBuilder().add(deflatedEntry("big.bin", pattern(300000))).add("after.txt", "a").build());
   RunLog log;
   TUnZIP zip(nullptr);
-  prepare(zip, log, archive, {"*"}, dir.file("out"));
+  prepare(zip, log, archive, dir.file("out"));
   int reports = 0;
   zip.OnProgress = [&](rtl::TObject*, uint8_t byFile, uint8_t) {
     ++reports;
@@ -64,7 +68,7 @@ TEST(ZipEvents, ProgressOncePerWindowWrite) {
     const std::string archive = dir.write("a.zip", ZipBuilder().add(deflatedEntry("e.bin", pattern(size))).build());
     RunLog log;
     TUnZIP zip(nullptr);
-    prepare(zip, log, archive, {"*"}, dir.file("out"));
+    prepare(zip, log, archive, dir.file("out"));
     std::vector<int> byFile;
     zip.OnProgress = [&](rtl::TObject*, uint8_t file, uint8_t) { byFile.push_back(file); };
     zip.Extract();
@@ -97,7 +101,7 @@ TEST(ZipEvents, FullDiskIsReportedAsAWriteError) {
   RunLog log;
   {
     FileSizeLimit limit(100000);
-    log = extractAll(archive, dir.file("out"));
+    log = extractAll<TUnZIP>(archive, dir.file("out"));
   }
   EXPECT_EQ(log.errorIds(), (std::vector<int32_t>{Err_msgs::ErrorWritingFile, Err_msgs::ErrorWritingFile}));
   ASSERT_EQ(log.ends.size(), 2u);

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
-#include "tests/engine/ZipRunHarness.h"
+#include "engine/Zudbase_MemoryStream.h"
+#include "engine/Zudunzip.h"
+#include "tests/engine/RunHarness.h"
+#include "tests/support/ZipBuilder.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ZipEntries.h"
 
@@ -34,7 +38,7 @@ TEST_P(FixtureArchives, EveryEntryExtractsToFilesWithItsCrcPassing) {
   TempDir dir;
   RunLog log;
   TUnZIP zip(nullptr);
-  prepare(zip, log, archive, {"*"}, dir.file("out"));
+  prepare(zip, log, archive, dir.file("out"));
   rtl::TStringList passwords;
   passwords.Add("test");
   zip.SetPasswords(passwords);
@@ -56,7 +60,7 @@ TEST_P(FixtureArchives, EveryEntryExtractsIntoMemoryAsListed) {
   TempDir dir;
   RunLog log;
   TUnZIP zip(nullptr);
-  prepare(zip, log, archive, {"*"}, dir.file("out"));
+  prepare(zip, log, archive, dir.file("out"));
   rtl::TStringList passwords;
   passwords.Add("test");
   zip.SetPasswords(passwords);
@@ -86,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Zip, FixtureArchives, testing::ValuesIn(kArchives), [](
 TEST(HostileFixtures, EvilNamesStayInsideTheTarget) {
   ZUD_REQUIRE_FIXTURE("zip/Zip.Evil.zip");
   TempDir dir;
-  const RunLog log = extractAll(fixturePath("zip/Zip.Evil.zip").string(), dir.file("inner/target"));
+  const RunLog log = extractAll<TUnZIP>(fixturePath("zip/Zip.Evil.zip").string(), dir.file("inner/target"));
   EXPECT_GT(log.passed(), 0);
   for (const auto& item : std::filesystem::recursive_directory_iterator(dir.path())) {
     const std::string path = item.path().string();

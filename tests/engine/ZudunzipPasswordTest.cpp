@@ -4,7 +4,10 @@
 #include <filesystem>
 
 #include "engine/Err_msgs.h"
-#include "tests/engine/ZipRunHarness.h"
+#include "engine/Zudunzip.h"
+#include "tests/engine/RunHarness.h"
+#include "tests/support/ZipBuilder.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Fixtures.h"
 
 namespace zud::test {
@@ -49,7 +52,7 @@ TEST(ZipPasswords, TheSequenceTriesStoredPasswordsThenAsks) {
     TempDir dir;
     RunLog log;
     TUnZIP zip(nullptr);
-    prepare(zip, log, fixturePath("zip/zipcrypto.zip").string(), {"*"}, dir.file("out"));
+    prepare(zip, log, fixturePath("zip/zipcrypto.zip").string(), dir.file("out"));
     rtl::TStringList stored;
     for (const std::string& p : c.stored) stored.Add(p);
     zip.SetPasswords(stored);
@@ -81,14 +84,14 @@ TEST(ZipPasswords, MissingHandlerIsNamedAndAFittingAnswerIsKept) {
   {
     RunLog log;
     TUnZIP zip(nullptr);
-    prepare(zip, log, fixturePath("zip/zipcrypto.zip").string(), {"*"}, dir.file("a"));
+    prepare(zip, log, fixturePath("zip/zipcrypto.zip").string(), dir.file("a"));
     zip.Extract();
     ASSERT_FALSE(log.errors.empty());
     EXPECT_EQ(log.errors[0].msgEx, "OnGetPassword");
   }
   RunLog log;
   TUnZIP zip(nullptr);
-  prepare(zip, log, fixturePath("zip/zipcrypto.zip").string(), {"*"}, dir.file("b"));
+  prepare(zip, log, fixturePath("zip/zipcrypto.zip").string(), dir.file("b"));
   zip.OnGetPassword = [](rtl::TObject*, const std::string&, std::string& password, bool&) { password = "test"; };
   zip.Extract();
   ASSERT_EQ(zip.Passwords().Count(), 1);

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
-#include "tests/engine/ZipRunHarness.h"
+#include "engine/Zudunzip.h"
+#include "tests/engine/RunHarness.h"
+#include "tests/support/ZipBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/DeflatedZipEntry.h"
 
 namespace zud::test {
 namespace {
@@ -68,7 +72,7 @@ TEST(ZipSelection, MasksPickTheEntries) {
     for (const ZipEntry& e : c.entries) builder.add(e);
     const std::string archive = dir.write("a.zip", builder.build());
     const std::string target = dir.file("out");
-    const RunLog log = extractAll(archive, target, c.masks);
+    const RunLog log = extractAll<TUnZIP>(archive, target, c.masks);
     EXPECT_TRUE(log.errors.empty());
     EXPECT_EQ(log.result, static_cast<int32_t>(c.extracted.size()));
     EXPECT_EQ(endedNames(log, target), c.extracted);
@@ -80,7 +84,7 @@ TEST(ZipSelection, FirstOfTwoEqualNamesIsTheOneWritten) {
   TempDir dir;
   const std::string archive =
       dir.write("a.zip", ZipBuilder().add("Logo.jpg", "first").add("Logo.jpg", "second").build());
-  extractAll(archive, dir.file("out"), {"Logo.jpg"});
+  extractAll<TUnZIP>(archive, dir.file("out"), {"Logo.jpg"});
   EXPECT_EQ(readFile(dir.file("out/Logo.jpg")), "first");
 }
 
@@ -93,7 +97,7 @@ TEST(ZipNames, Utf8FlaggedNamesAreKeptAndOthersConvertedFromOem) {
                                                      .add(stored(longName, "long"))
                                                      .add(stored("\x81" "ber.txt", "o"))
                                                      .build());
-  const RunLog log = extractAll(archive, dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
   EXPECT_TRUE(log.errors.empty());
   EXPECT_EQ(log.passed(), 3);
   EXPECT_EQ(readFile(dir.file("out/" + longName)), "long");
@@ -113,7 +117,7 @@ TEST(ZipWalks, DamagedCentralDirectoryFallsBackToTheLocalHeaders) {
   TempDir dir;
   const std::string archive = dir.write(
       "a.zip", withBrokenCentralDirectory(ZipBuilder().add("a.txt", "alpha").add(deflatedEntry("b.txt", "beta")).build()));
-  const RunLog log = extractAll(archive, dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
   EXPECT_EQ(log.passed(), 2);
   EXPECT_EQ(readFile(dir.file("out/b.txt")), "beta");
 }
@@ -126,7 +130,7 @@ TEST(ZipWalks, CorruptHeaderHandlerDecides) {
     SCOPED_TRACE(cancel);
     RunLog log;
     TUnZIP zip(nullptr);
-    prepare(zip, log, archive, {"*"}, dir.file(cancel ? "cancelled" : "done"));
+    prepare(zip, log, archive, dir.file(cancel ? "cancelled" : "done"));
     int asked = 0;
     zip.OnCorruptZipHeader = [&](rtl::TObject*, uint8_t flags, bool& answer) {
       ++asked;
@@ -153,7 +157,7 @@ TEST(ZipWalks, DataDescriptorEntryEndsTheLocalWalk) {
   const std::size_t second = bytes.find("PK\3\4", 4);
   for (int i = 18; i < 26; ++i) bytes[second + static_cast<std::size_t>(i)] = 0;
   const std::string archive = dir.write("a.zip", withBrokenCentralDirectory(bytes));
-  const RunLog log = extractAll(archive, dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
   EXPECT_EQ(log.ends.size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(dir.file("out/c.txt")));
 }
@@ -167,14 +171,14 @@ TEST(ZipWalks, ArchiveCommentsAndStubsLeaveTheEntriesReachable) {
     RunLog log;
     TUnZIP zip(nullptr);
     if (window) zip.SetZipCmntBufSize(window);
-    prepare(zip, log, withComment, {"*"}, dir.file("out" + std::to_string(window)));
+    prepare(zip, log, withComment, dir.file("out" + std::to_string(window)));
     EXPECT_EQ(zip.Extract(), 1);
     EXPECT_EQ(log.passed(), 1);
   }
   // A self-extractor stub in front, the offsets adjusted to count from the start of the file.
   const std::string stub = "MZ" + std::string(510, '\0');
   const std::string sfx = dir.write("s.exe", ZipBuilder().add("a.txt", "alpha").build(stub));
-  const RunLog log = extractAll(sfx, dir.file("sfx"));
+  const RunLog log = extractAll<TUnZIP>(sfx, dir.file("sfx"));
   EXPECT_EQ(log.passed(), 1);
   EXPECT_EQ(readFile(dir.file("sfx/a.txt")), "alpha");
 }
@@ -185,7 +189,7 @@ TEST(ZipWalks, PartOfAHeaderAtTheEndEndsTheListingQuietly) {
   const std::string whole = ZipBuilder().add("a.txt", "alpha").add("b.txt", "beta").build();
   const std::size_t second = whole.find(std::string("PK\3\4", 4), 4);
   // The second local header is cut after 10 bytes: the first header's image must not stand in for it.
-  const RunLog log = extractAll(dir.write("a.zip", whole.substr(0, second + 10)), dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(dir.write("a.zip", whole.substr(0, second + 10)), dir.file("out"));
   EXPECT_TRUE(log.errors.empty());
   EXPECT_EQ(log.result, 1);
   EXPECT_EQ(log.passed(), 1);
@@ -197,7 +201,7 @@ TEST(ZipWalks, LocalWalkNeverStepsBack) {
   std::string bytes = ZipBuilder().add("a.txt", "alpha").add("b.txt", "beta").build();
   // A compressed size that reads as -16 when taken as a signed number.
   for (int i = 0; i < 4; ++i) bytes[18 + static_cast<std::size_t>(i)] = "\xF0\xFF\xFF\xFF"[i];
-  const RunLog log = extractAll(dir.write("a.zip", withBrokenCentralDirectory(bytes)), dir.file("out"));
+  const RunLog log = extractAll<TUnZIP>(dir.write("a.zip", withBrokenCentralDirectory(bytes)), dir.file("out"));
   EXPECT_EQ(log.result, 1);
   EXPECT_EQ(readFile(dir.file("out/a.txt")), "alpha");
 }

@@ -44,10 +44,10 @@ TEST_F(UnaceFixtures, EveryEntryAndDirectoryIsReported) {
     std::set<std::string> files, dirs;
     AceHeaderData header{};
     int read;
-    while ((read = lib().readHeader(archive.handle(), &header)) == ACE_OK) {
+    while ((read = UnaceLibrary().ACEReadHeader(archive.handle(), &header)) == ACE_OK) {
       const std::string name = withSlashes(header.FileName);
       (header.FileAttr & ACE_ATTR_DIRECTORY ? dirs : files).insert(name);
-      lib().processFile(archive.handle(), ACE_SKIP, nullptr);
+      UnaceLibrary().ACEProcessFile(archive.handle(), ACE_SKIP, nullptr);
     }
     EXPECT_EQ(read, ACE_END_OF_ARCHIVE);
     EXPECT_EQ(files, linesOf(fixturePath(std::string(c.archive) + ".md5"), true));
@@ -84,19 +84,19 @@ TEST_F(UnaceFixtures, EveryListedOutputMatchesItsMd5) {
     const auto out = path(std::filesystem::path(c.archive).stem().string());
     OpenedArchive archive(fixturePath(c.archive));
     ASSERT_NE(archive.handle(), nullptr);
-    if (c.password) lib().setPassword(archive.handle(), c.password);
+    if (c.password) UnaceLibrary().ACESetPassword(archive.handle(), c.password);
     AceHeaderData header{};
     int read;
-    while ((read = lib().readHeader(archive.handle(), &header)) == ACE_OK) {
+    while ((read = UnaceLibrary().ACEReadHeader(archive.handle(), &header)) == ACE_OK) {
       const auto target = out / withSlashes(header.FileName);
       if (header.FileAttr & ACE_ATTR_DIRECTORY) {
         std::filesystem::create_directories(target);
-        EXPECT_EQ(lib().processFile(archive.handle(), ACE_SKIP, nullptr), ACE_OK);
+        EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_SKIP, nullptr), ACE_OK);
         continue;
       }
       std::filesystem::create_directories(target.parent_path());
       const bool sound = c.soundEntries.count(withSlashes(header.FileName)) > 0;
-      EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, target.c_str()),
+      EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, target.c_str()),
                 sound ? ACE_UNSUPPORTED_METHOD : ACE_OK)
           << header.FileName;
     }

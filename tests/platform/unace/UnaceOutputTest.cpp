@@ -14,8 +14,8 @@ using UnaceOutput = UnaceTest;
 int extractOnly(const std::filesystem::path& archivePath, const std::filesystem::path& target) {
   OpenedArchive archive(archivePath);
   AceHeaderData header{};
-  if (unaceLibrary().readHeader(archive.handle(), &header) != ACE_OK) return -1;
-  return unaceLibrary().processFile(archive.handle(), ACE_EXTRACT, target.c_str());
+  if (UnaceLibrary().ACEReadHeader(archive.handle(), &header) != ACE_OK) return -1;
+  return UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, target.c_str());
 }
 
 TEST_F(UnaceOutput, ReplacesAnExistingFileAndASymbolicLinkWithoutFollowingIt) {
@@ -71,11 +71,11 @@ TEST_F(UnaceOutput, HostileNamesAreReportedUnchangedAndOnlyTheGivenPathIsWritten
     OpenedArchive archive(fixturePath(fixture));
     ASSERT_NE(archive.handle(), nullptr);
     AceHeaderData header{};
-    ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
+    ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);
     EXPECT_NE(std::string(header.FileName).find("tmp/unace-dir-traversal"), std::string::npos);
-    EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, path("safe").c_str()), ACE_OK);
+    EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, path("safe").c_str()), ACE_OK);
     EXPECT_TRUE(std::filesystem::exists(path("safe")));
-    EXPECT_EQ(lib().readHeader(archive.handle(), &header), ACE_END_OF_ARCHIVE);
+    EXPECT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_END_OF_ARCHIVE);
   }
   EXPECT_FALSE(std::filesystem::exists("/tmp/unace-dir-traversal"));
 }

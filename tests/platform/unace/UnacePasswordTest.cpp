@@ -52,10 +52,10 @@ TEST_F(UnacePassword, ThePasswordDecryptsTheEntriesProcessedAfterIt) {
   writeArchive(path("a.ace"));
   OpenedArchive archive(path("a.ace"));
   AceHeaderData header{};
-  ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
+  ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);
   EXPECT_EQ(header.Flags & ACE_FLAG_PASSWORD, ACE_FLAG_PASSWORD);
-  lib().setPassword(archive.handle(), "secret");
-  EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, path("first").c_str()), ACE_OK);
+  UnaceLibrary().ACESetPassword(archive.handle(), "secret");
+  EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, path("first").c_str()), ACE_OK);
   const Walk rest = walk(archive.handle(), ACE_EXTRACT);
   EXPECT_EQ(rest.results, (std::vector<int>{ACE_OK, ACE_OK}));
   EXPECT_EQ(readFile(path("first")), kFirst);
@@ -81,9 +81,9 @@ TEST_F(UnacePassword, AWrongOrMissingPasswordIsRefusedAndNothingIsWritten) {
     if (c.archive && !std::filesystem::exists(fixturePath(c.archive))) continue;
     OpenedArchive archive(c.archive ? fixturePath(c.archive) : path("a.ace"));
     AceHeaderData header{};
-    ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
-    if (c.password) lib().setPassword(archive.handle(), c.password);
-    EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, path("target").c_str()), ACE_BAD_PASSWORD);
+    ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);
+    if (c.password) UnaceLibrary().ACESetPassword(archive.handle(), c.password);
+    EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, path("target").c_str()), ACE_BAD_PASSWORD);
     EXPECT_EQ(directoryListing(dir_), std::vector<std::string>{"a.ace"});
   }
 }
@@ -94,9 +94,9 @@ TEST_F(UnacePassword, AnArchiveMadeBeforeVersion2IsRefusedAsUnsupportedWhateverT
     SCOPED_TRACE(password);
     OpenedArchive archive(fixturePath("ace/passwd.ace"));
     AceHeaderData header{};
-    ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
-    lib().setPassword(archive.handle(), password);
-    EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, path("target").c_str()), ACE_UNSUPPORTED_METHOD);
+    ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);
+    UnaceLibrary().ACESetPassword(archive.handle(), password);
+    EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, path("target").c_str()), ACE_UNSUPPORTED_METHOD);
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
   }
 }

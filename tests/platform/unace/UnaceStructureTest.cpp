@@ -18,32 +18,32 @@ TEST_F(UnaceStructure, ReportsHeadersAndExtractsStoredEntries) {
   ASSERT_NE(archive.handle(), nullptr);
 
   AceHeaderData header{};
-  ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
+  ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);
   EXPECT_STREQ(header.FileName, "dir");
   EXPECT_EQ(header.FileAttr & ACE_ATTR_DIRECTORY, ACE_ATTR_DIRECTORY);
-  EXPECT_EQ(lib().processFile(archive.handle(), ACE_SKIP, nullptr), ACE_OK);
+  EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_SKIP, nullptr), ACE_OK);
 
-  ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
+  ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);
   EXPECT_STREQ(header.FileName, "dir\\a.txt");
   EXPECT_EQ(header.UnpSize, 5u);
   const uint64_t unpSize64 = header.UnpSize64;  // a packed field: no reference to it
   EXPECT_EQ(unpSize64, 5u);
   EXPECT_EQ(header.FileCRC, AceWriter::aceCrc("alpha"));
   EXPECT_EQ(header.FileTime, 0x5A2B6C3Du);
-  EXPECT_EQ(lib().processFile(archive.handle(), ACE_EXTRACT, path("a.txt").c_str()), ACE_OK);
+  EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, path("a.txt").c_str()), ACE_OK);
   EXPECT_EQ(readFile(path("a.txt")), "alpha");
   EXPECT_EQ(callbackLog().data, "alpha");
   // Read-only attribute: no write bits.
   EXPECT_EQ(std::filesystem::status(path("a.txt")).permissions() & std::filesystem::perms::owner_write,
             std::filesystem::perms::none);
 
-  ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
+  ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);
   EXPECT_STREQ(header.FileName, "b.bin");
-  EXPECT_EQ(lib().processFile(archive.handle(), ACE_TEST, nullptr), ACE_OK);
+  EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_TEST, nullptr), ACE_OK);
   EXPECT_EQ(callbackLog().data, std::string("alpha") + std::string("\0\1\2\3", 4));
   EXPECT_FALSE(std::filesystem::exists(path("b.bin")));
 
-  EXPECT_EQ(lib().readHeader(archive.handle(), &header), ACE_END_OF_ARCHIVE);
+  EXPECT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_END_OF_ARCHIVE);
 }
 
 TEST_F(UnaceStructure, StepsOverRecoveryRecordsAndUnreadEntries) {
@@ -52,10 +52,10 @@ TEST_F(UnaceStructure, StepsOverRecoveryRecordsAndUnreadEntries) {
   ace.save(path("r.ace"));
   OpenedArchive archive(path("r.ace"));
   AceHeaderData header{};
-  ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);
-  ASSERT_EQ(lib().readHeader(archive.handle(), &header), ACE_OK);  // "one" never processed
+  ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);
+  ASSERT_EQ(UnaceLibrary().ACEReadHeader(archive.handle(), &header), ACE_OK);  // "one" never processed
   EXPECT_STREQ(header.FileName, "two");
-  EXPECT_EQ(lib().processFile(archive.handle(), ACE_TEST, nullptr), ACE_OK);
+  EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_TEST, nullptr), ACE_OK);
   EXPECT_EQ(callbackLog().data, "22");
 }
 
@@ -113,21 +113,21 @@ TEST_F(UnaceStructure, HandlesAreCheckedAndProcessingNeedsAFreshHeader) {
   AceOpenArchiveData data{};
   const std::string name = path("h.ace").string();
   data.ArcName = name.c_str();
-  void* handle = lib().open(&data);
+  void* handle = UnaceLibrary().ACEOpenArchive(&data);
   ASSERT_NE(handle, nullptr);
   AceHeaderData header{};
-  ASSERT_EQ(lib().readHeader(handle, &header), ACE_OK);
-  EXPECT_EQ(lib().processFile(handle, ACE_EXTRACT, path("f").c_str()), ACE_OK);
+  ASSERT_EQ(UnaceLibrary().ACEReadHeader(handle, &header), ACE_OK);
+  EXPECT_EQ(UnaceLibrary().ACEProcessFile(handle, ACE_EXTRACT, path("f").c_str()), ACE_OK);
   std::filesystem::remove(path("f"));
-  EXPECT_NE(lib().processFile(handle, ACE_EXTRACT, path("f").c_str()), ACE_OK);
+  EXPECT_NE(UnaceLibrary().ACEProcessFile(handle, ACE_EXTRACT, path("f").c_str()), ACE_OK);
   EXPECT_FALSE(std::filesystem::exists(path("f")));
 
-  EXPECT_EQ(lib().close(handle), ACE_OK);
-  EXPECT_NE(lib().readHeader(handle, &header), ACE_OK);
-  EXPECT_NE(lib().processFile(handle, ACE_TEST, nullptr), ACE_OK);
-  lib().setPassword(handle, "x");
-  EXPECT_NE(lib().close(handle), ACE_OK);
-  EXPECT_NE(lib().readHeader(nullptr, &header), ACE_OK);
+  EXPECT_EQ(UnaceLibrary().ACECloseArchive(handle), ACE_OK);
+  EXPECT_NE(UnaceLibrary().ACEReadHeader(handle, &header), ACE_OK);
+  EXPECT_NE(UnaceLibrary().ACEProcessFile(handle, ACE_TEST, nullptr), ACE_OK);
+  UnaceLibrary().ACESetPassword(handle, "x");
+  EXPECT_NE(UnaceLibrary().ACECloseArchive(handle), ACE_OK);
+  EXPECT_NE(UnaceLibrary().ACEReadHeader(nullptr, &header), ACE_OK);
 }
 
 }  // namespace

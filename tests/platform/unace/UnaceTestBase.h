@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/unace/UnaceLibrary.h"
+#include "tests/platform/unace/UnaceHarness.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -19,7 +19,7 @@ namespace zud::test {
 class UnaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(lib().error, "");
+    ASSERT_TRUE(UnaceLibrary().Loaded) << "libunace.so beside the test executable";
     dir_ = std::filesystem::temp_directory_path() /
            ("unace-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -29,7 +29,6 @@ class UnaceTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  static const UnaceLibrary& lib() { return unaceLibrary(); }
   std::filesystem::path path(const std::string& name) const { return dir_ / name; }
 
   // Reads every header, processing each with `operation` (extracting below the scratch folder under
@@ -42,10 +41,10 @@ class UnaceTest : public ::testing::Test {
   Walk walk(void* handle, int operation) {
     Walk w;
     AceHeaderData header{};
-    while ((w.end = lib().readHeader(handle, &header)) == ACE_OK) {
+    while ((w.end = UnaceLibrary().ACEReadHeader(handle, &header)) == ACE_OK) {
       w.names.push_back(header.FileName);
       const auto target = path("out-" + std::to_string(w.names.size()));
-      w.results.push_back(lib().processFile(handle, operation, operation == ACE_EXTRACT ? target.c_str() : nullptr));
+      w.results.push_back(UnaceLibrary().ACEProcessFile(handle, operation, operation == ACE_EXTRACT ? target.c_str() : nullptr));
     }
     return w;
   }

@@ -22,7 +22,7 @@ void* openTwoEntries(const TempDir& dir) {
   const std::string name = (dir.path() / "a.rar").string();
   RAROpenArchiveData open{};
   open.ArcName = name.c_str();
-  return unrar().openArchive(&open);
+  return UnrarLibrary().RAROpenArchive(&open);
 }
 
 TEST(Handles, UnknownAndClosedHandlesGiveErrors) {
@@ -30,25 +30,25 @@ TEST(Handles, UnknownAndClosedHandlesGiveErrors) {
   TempDir dir;
   void* closed = openTwoEntries(dir);
   ASSERT_NE(closed, nullptr);
-  EXPECT_EQ(unrar().closeArchive(closed), 0);
+  EXPECT_EQ(UnrarLibrary().RARCloseArchive(closed), 0);
 
   int unrelated = 0;
   for (void* handle : {static_cast<void*>(nullptr), closed, static_cast<void*>(&unrelated)}) {
     RARHeaderData header{};
-    EXPECT_NE(unrar().readHeader(handle, &header), 0);
-    EXPECT_NE(unrar().processFile(handle, RAR_TEST, nullptr, nullptr), 0);
-    EXPECT_NE(unrar().closeArchive(handle), 0);
-    unrar().setPassword(handle, "secret");
-    unrar().setProcessDataProc(handle, nullptr);
-    unrar().setChangeVolProc(handle, nullptr);
+    EXPECT_NE(UnrarLibrary().RARReadHeader(handle, &header), 0);
+    EXPECT_NE(UnrarLibrary().RARProcessFile(handle, RAR_TEST, nullptr, nullptr), 0);
+    EXPECT_NE(UnrarLibrary().RARCloseArchive(handle), 0);
+    UnrarLibrary().RARSetPassword(handle, "secret");
+    UnrarLibrary().RARSetProcessDataProc(handle, nullptr);
+    UnrarLibrary().RARSetChangeVolProc(handle, nullptr);
   }
 }
 
 TEST(Handles, OpenWithoutRecordOrNameFails) {
   UNRAR_REQUIRE_LIBRARY();
-  EXPECT_EQ(unrar().openArchive(nullptr), nullptr);
+  EXPECT_EQ(UnrarLibrary().RAROpenArchive(nullptr), nullptr);
   RAROpenArchiveData open{};
-  EXPECT_EQ(unrar().openArchive(&open), nullptr);
+  EXPECT_EQ(UnrarLibrary().RAROpenArchive(&open), nullptr);
   EXPECT_EQ(open.OpenResult, unsigned(RAR_OPEN_ERROR));
 }
 
@@ -65,13 +65,13 @@ TEST(Handles, ProcessFileNeedsAFreshHeader) {
   Header h = archive.read();
   ASSERT_EQ(h.result, 0);
   EXPECT_EQ(h.name(), "two");
-  EXPECT_NE(unrar().processFile(archive.handle(), 7, nullptr, nullptr), 0) << "unknown operation";
+  EXPECT_NE(UnrarLibrary().RARProcessFile(archive.handle(), 7, nullptr, nullptr), 0) << "unknown operation";
 }
 
 void* gHandleToClose = nullptr;
 
 int closeFromCallback(unsigned char*, int) {
-  unrar().closeArchive(gHandleToClose);
+  UnrarLibrary().RARCloseArchive(gHandleToClose);
   return 1;
 }
 
@@ -80,11 +80,11 @@ TEST(Handles, ClosingTheHandleInsideACallbackIsSafe) {
   TempDir dir;
   gHandleToClose = openTwoEntries(dir);
   ASSERT_NE(gHandleToClose, nullptr);
-  unrar().setProcessDataProc(gHandleToClose, &closeFromCallback);
+  UnrarLibrary().RARSetProcessDataProc(gHandleToClose, &closeFromCallback);
   RARHeaderData header{};
-  ASSERT_EQ(unrar().readHeader(gHandleToClose, &header), 0);
-  EXPECT_EQ(unrar().processFile(gHandleToClose, RAR_TEST, nullptr, nullptr), 0);
-  EXPECT_NE(unrar().readHeader(gHandleToClose, &header), 0);
+  ASSERT_EQ(UnrarLibrary().RARReadHeader(gHandleToClose, &header), 0);
+  EXPECT_EQ(UnrarLibrary().RARProcessFile(gHandleToClose, RAR_TEST, nullptr, nullptr), 0);
+  EXPECT_NE(UnrarLibrary().RARReadHeader(gHandleToClose, &header), 0);
 }
 
 }  // namespace

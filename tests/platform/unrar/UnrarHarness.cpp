@@ -5,10 +5,6 @@
 namespace zud::test {
 namespace {
 
-std::filesystem::path executableDir() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
-
 int onData(unsigned char* addr, int size) {
   CallbackLog& log = callbackLog();
   int call = log.dataCalls++;
@@ -24,11 +20,6 @@ int onVolume(char* name, int mode) {
 
 }  // namespace
 
-UnrarLibrary& unrar() {
-  static UnrarLibrary library((executableDir() / "libunrar.so").string());
-  return library;
-}
-
 CallbackLog& callbackLog() {
   static CallbackLog log;
   return log;
@@ -42,27 +33,27 @@ Archive::Archive(const std::filesystem::path& path) {
   RAROpenArchiveData open{};
   open.ArcName = name.c_str();
   open.OpenMode = 1;
-  handle_ = unrar().openArchive(&open);
+  handle_ = UnrarLibrary().RAROpenArchive(&open);
   openResult_ = open.OpenResult;
   if (handle_) {
-    unrar().setProcessDataProc(handle_, &onData);
-    unrar().setChangeVolProc(handle_, &onVolume);
+    UnrarLibrary().RARSetProcessDataProc(handle_, &onData);
+    UnrarLibrary().RARSetChangeVolProc(handle_, &onVolume);
   }
 }
 
 Archive::~Archive() {
-  if (handle_) unrar().closeArchive(handle_);
+  if (handle_) UnrarLibrary().RARCloseArchive(handle_);
 }
 
 Header Archive::read() {
   Header h;
-  h.result = unrar().readHeader(handle_, &h.record);
+  h.result = UnrarLibrary().RARReadHeader(handle_, &h.record);
   return h;
 }
 
 int Archive::process(int operation, const std::string& destName) {
   callbackLog().clearData();
-  return unrar().processFile(handle_, operation, nullptr, destName.empty() ? nullptr : destName.c_str());
+  return UnrarLibrary().RARProcessFile(handle_, operation, nullptr, destName.empty() ? nullptr : destName.c_str());
 }
 
 std::vector<Archive::EntryResult> Archive::testAll(int maxEntries) {

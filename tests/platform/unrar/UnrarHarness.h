@@ -1,6 +1,7 @@
-// What the RAR library tests share: the library loaded from the test executable's directory (where
-// the build puts libunrar.so), an open archive as a scoped object, and the two callbacks, which record
-// what the library hands them. The callbacks carry no context pointer, so their record is global.
+// What the RAR library tests share: the library as the engine loads it (from the test executable's
+// directory, where the build puts libunrar.so), an open archive as a scoped object, and the two
+// callbacks, which record what the library hands them. The callbacks carry no context pointer, so
+// their record is global.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,17 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Zudloadlib.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/UnrarLibrary.h"
 
 namespace zud::test {
-
-UnrarLibrary& unrar();
 
 // Skips the test when the library did not load.
 #define UNRAR_REQUIRE_LIBRARY()                                                                          \
   do {                                                                                                   \
-    if (!::zud::test::unrar().loaded()) GTEST_SKIP() << "libunrar.so: " << ::zud::test::unrar().error(); \
+    if (!::zud::UnrarLibrary().Loaded) GTEST_SKIP() << "libunrar.so is not beside the test executable"; \
   } while (0)
 
 struct CallbackLog {

@@ -1,5 +1,5 @@
-// The ACE library as the tests see it: loaded with dlopen from the test executable's directory and
-// driven through its five functions only, with callbacks that record what they were given.
+// The ACE library as the tests see it: loaded as the engine loads it, from the test executable's
+// directory, and driven through its five functions only, with callbacks that record what they were given.
 #pragma once
 
 #include <filesystem>
@@ -7,22 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/unace/unace.h"
+#include "engine/Zudloadlib.h"
 
 namespace zud::test {
-
-struct UnaceLibrary {
-  AceOpenArchiveFn open = nullptr;
-  AceCloseArchiveFn close = nullptr;
-  AceReadHeaderFn readHeader = nullptr;
-  AceProcessFileFn processFile = nullptr;
-  AceSetPasswordFn setPassword = nullptr;
-  // Empty when the library could be loaded.
-  std::string error;
-};
-
-// Loaded once per process.
-const UnaceLibrary& unaceLibrary();
 
 // What the callbacks saw; the answers they give are settable.
 struct CallbackLog {
