@@ -109,7 +109,7 @@ FilterQueue::Result FilterQueue::add(uint8_t flags, std::span<const uint8_t> rec
     uint8_t check = 0;
     for (std::size_t i = 1; i < code.size(); ++i) check ^= code[i];
     if (check != code[0]) return Result::BadData;
-    const auto type = recogniseFilter(code);
+    const auto type = recognise_(code);
     if (!type) return Result::UnknownProgram;
     programs_.push_back({*type});
   }

@@ -22,6 +22,8 @@ class FilterQueue {
  public:
   enum class Result { Ok, BadData, UnknownProgram };
 
+  explicit FilterQueue(FilterRecogniser recognise) : recognise_(recognise) {}
+
   // Forgets the programs and the pending filters (a non-solid entry, or the stream asks for it).
   void reset();
 
@@ -42,6 +44,7 @@ class FilterQueue {
   static constexpr std::size_t kMaxPrograms = 1024;
   static constexpr std::size_t kMaxPending = 8192;
 
+  FilterRecogniser recognise_;
   std::vector<Program> programs_;
   std::deque<PendingFilter> pending_;
   std::size_t lastProgram_ = 0;

@@ -59,7 +59,7 @@ constexpr int kPpmRepeatByte = 5;  // one byte of length at distance 1
 
 }  // namespace
 
-Decoder::Decoder() : window_(kMinWindow) { reset(); }
+Decoder::Decoder(FilterRecogniser recognise) : window_(kMinWindow), filters_(recognise) { reset(); }
 
 void Decoder::reset() {
   window_.reset();

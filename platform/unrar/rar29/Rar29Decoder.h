@@ -32,7 +32,7 @@ class Decoder {
   // The largest dictionary of the format.
   static constexpr uint32_t kMaxDictionary = 4u << 20;
 
-  Decoder();
+  explicit Decoder(FilterRecogniser recognise = recogniseFilter);
 
   // Decodes one entry: the packed data from `source` into `unpackedSize` bytes for `sink`, never
   // more. `dictionary` is the entry's dictionary size (64 KiB to 4 MiB); `solid` continues the

@@ -14,6 +14,9 @@ enum class FilterType { Delta, E8, E8E9, Rgb, Audio };
 
 // The standard filter whose program `code` is (its bytes as stored), if any.
 std::optional<FilterType> recogniseFilter(std::span<const uint8_t> code);
+// How a decoder tells programs apart: recogniseFilter, or in tests a stand-in that lets crafted
+// streams name a filter without its program.
+using FilterRecogniser = std::optional<FilterType> (*)(std::span<const uint8_t> code);
 
 // The largest block a filter takes: the part of the machine's memory that holds its work.
 inline constexpr uint32_t kMaxFilterBlock = 0x3C000;
