@@ -13,12 +13,13 @@ struct KnownProgram {
   uint32_t crc;
   FilterType type;
 };
-constexpr std::array<KnownProgram, 5> kKnownPrograms = {{
+constexpr std::array<KnownProgram, 6> kKnownPrograms = {{
     {29, 0x0E06077D, FilterType::Delta},
     {53, 0xAD576887, FilterType::E8},
     {57, 0x3CD7E57E, FilterType::E8E9},
     {149, 0x1C2C5DC8, FilterType::Rgb},
     {216, 0xBC85E701, FilterType::Audio},
+    {120, 0x3769893F, FilterType::Itanium},
 }};
 
 // More channels than the packer ever writes: the data are damaged.
@@ -39,6 +40,35 @@ void undoX86(std::span<uint8_t> block, uint32_t filePos, bool jumpsToo) {
       rtl::PutLE32(&block[i + 1], uint32_t(address - current));
     }
     i += 4;
+  }
+}
+
+// Itanium code comes in bundles of 16 bytes: a 5-bit template, then three 41-bit instruction slots.
+// The templates from 0x10 on name the slots that hold branches; a branch (opcode 5 in the slot's top
+// four bits) had its 20-bit target, counted in bundles, made absolute. Only bundles with at least
+// 21 bytes from their start are converted.
+uint32_t bitsAt(const uint8_t* bundle, unsigned pos, unsigned count) {
+  return (rtl::GetLE32(bundle + pos / 8) >> (pos % 8)) & ((1u << count) - 1);
+}
+void setBitsAt(uint8_t* bundle, unsigned pos, unsigned count, uint32_t value) {
+  const uint32_t mask = ((1u << count) - 1) << (pos % 8);
+  const uint32_t word = rtl::GetLE32(bundle + pos / 8);
+  rtl::PutLE32(bundle + pos / 8, (word & ~mask) | ((value << (pos % 8)) & mask));
+}
+void undoItanium(std::span<uint8_t> block, uint32_t filePos) {
+  constexpr std::array<uint8_t, 16> kBranchSlots = {4, 4, 6, 6, 0, 0, 7, 7, 4, 4, 0, 0, 4, 4, 0, 0};
+  uint32_t bundleNumber = filePos >> 4;
+  for (std::size_t pos = 0; pos + 21 < block.size(); pos += 16, ++bundleNumber) {
+    uint8_t* const bundle = &block[pos];
+    const unsigned templ = bundle[0] & 0x1F;
+    if (templ < 0x10) continue;
+    for (unsigned slot = 0; slot < 3; ++slot) {
+      if (!(kBranchSlots[templ - 0x10] & (1u << slot))) continue;
+      const unsigned start = slot * 41 + 5;
+      if (bitsAt(bundle, start + 37, 4) != 5) continue;
+      const uint32_t target = bitsAt(bundle, start + 13, 20);
+      setBitsAt(bundle, start + 13, 20, (target - bundleNumber) & 0xFFFFF);
+    }
   }
 }
 
@@ -153,6 +183,9 @@ std::optional<FilterOutput> runFilter(const FilterParams& p, std::span<uint8_t> 
     case FilterType::E8:
     case FilterType::E8E9:
       undoX86(memory.first(length), p.filePos, p.type == FilterType::E8E9);
+      return FilterOutput{0, length};
+    case FilterType::Itanium:
+      undoItanium(memory.first(length), p.filePos);
       return FilterOutput{0, length};
     case FilterType::Delta:
       if (length > kMaxFilterBlock / 2 || !undoDelta(in, out, length, p.registers[0])) return std::nullopt;

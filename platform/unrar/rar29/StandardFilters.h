@@ -10,7 +10,7 @@
 
 namespace zud::rar29 {
 
-enum class FilterType { Delta, E8, E8E9, Rgb, Audio };
+enum class FilterType { Delta, E8, E8E9, Rgb, Audio, Itanium };
 
 // The standard filter whose program `code` is (its bytes as stored), if any.
 std::optional<FilterType> recogniseFilter(std::span<const uint8_t> code);
@@ -28,7 +28,7 @@ struct FilterParams {
   FilterType type = FilterType::Delta;
   std::array<uint32_t, 7> registers{};  // r0: channels or the RGB stride, r1: the RGB byte offset
   uint32_t length = 0;                  // of the block
-  uint32_t filePos = 0;                 // where the block starts in the entry (the x86 filters)
+  uint32_t filePos = 0;                 // where the block starts in the entry (x86, Itanium)
 };
 
 // Runs one filter over `memory`, whose first `params.length` bytes are the block, and returns where

@@ -99,7 +99,7 @@ constexpr uint8_t kNewFilterFlags = 0x80 | 0x20 | 0x10;  // program number, bloc
 
 // Stands in for the standard programs: a two-byte program {0x10 + type, 0x10 + type}.
 std::optional<FilterType> recogniseByType(std::span<const uint8_t> code) {
-  if (code.size() == 2 && code[1] >= 0x10 && code[1] <= 0x14) return FilterType(code[1] - 0x10);
+  if (code.size() == 2 && code[1] >= 0x10 && code[1] <= 0x15) return FilterType(code[1] - 0x10);
   return std::nullopt;
 }
 Bytes programFor(FilterType type) {
@@ -121,7 +121,19 @@ struct FilterCase {
   FilterType type;
   uint32_t r0, r1;
   Bytes block, expected;
+  std::size_t prefix = 0;  // bytes before the block
 };
+
+// One Itanium bundle (template 0x10: a branch in slot 2, whose opcode 5 and 20-bit target 0x123 sit
+// at bits 124 and 100) and the 6 bytes after it.
+Bytes itaniumBundle(uint8_t targetLow) {
+  Bytes b(22, 0);
+  b[0] = 0x10;
+  b[12] = targetLow;
+  b[13] = 0x12;
+  b[15] = 0x50;
+  return b;
+}
 
 TEST(Rar29Filters, EachStandardFilterUndoesItsTransformOverItsBlock) {
   const FilterCase cases[] = {
@@ -141,15 +153,21 @@ TEST(Rar29Filters, EachStandardFilterUndoesItsTransformOverItsBlock) {
       {"rgb", FilterType::Rgb, 6, 0, {1, 2, 3, 4, 5, 6}, {0xFC, 0xFD, 0xF8, 0xF6, 0xF9, 0xEE}},
       // The first byte is predicted as 0, the second from the first.
       {"audio", FilterType::Audio, 1, 0, {3, 2}, {0xFD, 0xFB}},
+      // The block starts at file position 0x20, bundle 2: the target goes down by 2.
+      {"itanium", FilterType::Itanium, 0, 0, itaniumBundle(0x30), itaniumBundle(0x10), 0x20},
   };
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const Bytes record = filterRecord(0, static_cast<uint32_t>(c.block.size()), c.r0, c.r1, programFor(c.type));
-    const Bytes stream = LzWriter().filter(kNewFilterFlags, record).literals(c.block).literals({'z'}).bytes();
+    const Bytes record = filterRecord(static_cast<uint32_t>(c.prefix), static_cast<uint32_t>(c.block.size()), c.r0,
+                                      c.r1, programFor(c.type));
+    const Bytes prefix(c.prefix, 'p');
+    const Bytes stream =
+        LzWriter().filter(kNewFilterFlags, record).literals(prefix).literals(c.block).literals({'z'}).bytes();
     Decoder decoder(recogniseByType);
     Bytes out;
-    ASSERT_EQ(decode(decoder, stream, c.block.size() + 1, out), Status::Ok);
-    Bytes expected = c.expected;
+    ASSERT_EQ(decode(decoder, stream, c.prefix + c.block.size() + 1, out), Status::Ok);
+    Bytes expected = prefix;
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     expected.push_back('z');
     EXPECT_EQ(out, expected);
   }
