@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/unrar/lz/CodeTables.h"
+
 namespace zud::rar29 {
 namespace {
 
@@ -15,27 +17,20 @@ constexpr unsigned kFirstShort = 263;   // 263..270: length 2 at a short distanc
 constexpr unsigned kFirstLength = 271;  // 271..298: a length, then a distance code
 constexpr unsigned kLowDistanceRepeat = 16;  // in the low-distance table: the last low part, 16 times
 
-// Extra bits of each length, distance and short-distance code; the bases follow from them, each base
-// being the previous one plus the values its extra bits cover.
-constexpr std::array<uint8_t, 28> kLengthBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
-                                                 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+using lz::basesOf;
+using lz::kLengthBase;
+using lz::kLengthBits;
+using lz::kShortBase;
+using lz::kShortBits;
+
+// Extra bits of each distance code; the bases follow from them.
 constexpr std::array<uint8_t, 60> kDistanceBits = {
     0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,
     9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16,
     16, 16, 16, 16, 16, 16, 16, 16, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18, 18};
-constexpr std::array<uint8_t, 8> kShortBits = {2, 2, 3, 4, 5, 6, 6, 6};
 // Distance codes from this one on send their lowest four bits through the low-distance table.
 constexpr unsigned kFirstLowDistanceCode = 10;
-
-template <std::size_t N>
-constexpr std::array<uint32_t, N> basesOf(const std::array<uint8_t, N>& bits) {
-  std::array<uint32_t, N> bases{};
-  for (std::size_t i = 1; i < N; ++i) bases[i] = bases[i - 1] + (1u << bits[i - 1]);
-  return bases;
-}
-constexpr auto kLengthBase = basesOf(kLengthBits);
 constexpr auto kDistanceBase = basesOf(kDistanceBits);
-constexpr auto kShortBase = basesOf(kShortBits);
 static_assert(kDistanceBase[59] + (1u << kDistanceBits[59]) == Decoder::kMaxDictionary);
 static_assert(kDistanceBits[kFirstLowDistanceCode] == 4);
 
@@ -243,8 +238,7 @@ Decoder::Break Decoder::decodeLz(uint64_t end, rtl::ByteSink& sink) {
           }
         }
       }
-      // Longer distances make short matches worthless, so their lengths are sent reduced.
-      length += (distance >= 0x2000 ? 1 : 0) + (distance >= 0x40000 ? 1 : 0);
+      length += lz::distanceBonus(distance);
       std::copy_backward(oldDistances_.begin(), oldDistances_.end() - 1, oldDistances_.end());
       oldDistances_[0] = distance;
     } else if (symbol >= static_cast<int>(kFirstShort)) {
