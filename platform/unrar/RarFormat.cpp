@@ -47,7 +47,9 @@ std::optional<FileHeader> parseFileHeader(std::span<const unsigned char> header)
   if (header.size() - offset < nameSize) return std::nullopt;
   h.nameOffset = offset;
   h.name.assign(reinterpret_cast<const char*>(p + offset), nameSize);
-  h.crcOk = headerCrcMatches(header);
+  // A comment inside the header, as old archives have it, is left out of the checksum.
+  h.crcOk = headerCrcMatches(header) ||
+            ((h.flags & kFileComment) && headerCrcMatches(header.first(offset + nameSize)));
   return h;
 }
 

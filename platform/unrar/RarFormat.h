@@ -39,6 +39,7 @@ inline constexpr uint16_t kMainEncryptedHeaders = 0x0080;
 inline constexpr uint16_t kFileSplitBefore = 0x0001;
 inline constexpr uint16_t kFileSplitAfter = 0x0002;
 inline constexpr uint16_t kFileEncrypted = 0x0004;
+inline constexpr uint16_t kFileComment = 0x0008;  // old archives: a comment inside the header
 inline constexpr uint16_t kFileSolid = 0x0010;
 inline constexpr uint16_t kFileWindowMask = 0x00E0;
 inline constexpr uint16_t kFileDirectory = 0x00E0;  // all window bits set

@@ -250,6 +250,12 @@ const std::vector<FixtureCase> kFixtures = {
          {"testdir", 0x90e0, 0, 0, 3, 0x00000000, 0x423b5f71, 20, 0x30, 0x10, 0},
          {"testemptydir", 0x90e0, 0, 0, 3, 0x00000000, 0x423b5f27, 20, 0x30, 0x10, 0},
      }},
+    // Comments inside the file headers, which their checksum leaves out; no end block.
+    {"rarfile-rar202-comment-nopsw.rar",
+     {
+         {"FILE1.TXT", 0x8008, 7, 7, 0, 0x7a197dba, 0x3d63036e, 20, 0x30, 0x20, 0},
+         {"FILE2.TXT", 0x8008, 7, 7, 0, 0x785fc3e3, 0x3d630371, 20, 0x30, 0x20, 0},
+     }},
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.archive; }
