@@ -1,7 +1,9 @@
 // unrar-extract LIBRARY ARCHIVE DESTDIR: extracts every entry of ARCHIVE through the RAR library's
 // seven functions, below DESTDIR, and prints one line per entry: its name, the result of
 // RARProcessFile and whether the CRC-32 of the data delivered to the data callback matches the
-// header's FileCRC. Exits non-zero on any failure.
+// header's FileCRC, then the process's peak resident size. Exits non-zero on any failure.
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -86,5 +88,8 @@ int main(int argc, char** argv) {
     failed = true;
   }
   rar.RARCloseArchive(handle);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident size %ld KiB\n", usage.ru_maxrss);
   return failed ? 1 : 0;
 }
