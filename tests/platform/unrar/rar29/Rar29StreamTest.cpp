@@ -21,8 +21,14 @@ using Bytes = std::vector<uint8_t>;
 // Writes LZ data with plain codes: every main symbol takes 9 bits (its number), distance codes 6,
 // low-distance and length codes 5.
 class LzWriter {
+  struct Continue {};
+  explicit LzWriter(Continue) {}
+
  public:
   LzWriter() { tables(false); }
+
+  // Data that go on with the tables of the entry before.
+  static LzWriter continuing() { return LzWriter(Continue{}); }
 
   // A block header: the code-length code gives symbols 0..15 four bits each, so that every length
   // is sent as itself (added to the previous one when `keep`).
@@ -60,6 +66,8 @@ class LzWriter {
     while (bits_ % 8 != 0) put(0, 1);
     return tables(keep);
   }
+  // The end of the entry's data; `newTables`: the next entry of a solid archive starts with tables.
+  LzWriter& endOfFile(bool newTables) { return put(256, 9).put(0, 1).put(newTables ? 1 : 0, 1); }
   Bytes bytes() const { return out_.bytes(); }
 
  private:
@@ -225,6 +233,21 @@ TEST(Rar29Lz, NewTablesMayKeepThePreviousLengths) {
   Bytes out;
   ASSERT_EQ(decode(decoder, stream, 3, out), Status::Ok);
   EXPECT_EQ(out, (Bytes{'a', 'b', 'c'}));
+}
+
+// Each entry of a solid archive has data of its own; the end-of-file symbol says whether the next one
+// starts with tables or goes on with the current ones, and the history runs on across entries.
+TEST(Rar29Lz, SolidEntriesGoOnWithTheTablesOrReadNewOnes) {
+  for (const bool newTables : {false, true}) {
+    SCOPED_TRACE(newTables ? "new tables" : "tables kept");
+    Decoder decoder;
+    Bytes out;
+    ASSERT_EQ(decode(decoder, LzWriter().literals({'a', 'b'}).endOfFile(newTables).bytes(), 2, out), Status::Ok);
+    LzWriter second = newTables ? LzWriter() : LzWriter::continuing();
+    ASSERT_EQ(decode(decoder, second.literals({'c'}).shortMatch(3).endOfFile(false).bytes(), 3, out, true),
+              Status::Ok);
+    EXPECT_EQ(out, (Bytes{'c', 'a', 'b'}));
+  }
 }
 
 TEST(Rar29Lz, MatchBeforeTheStartOfTheDataIsDamagedNeverEarlierBytes) {
