@@ -1,13 +1,15 @@
-// unrar-extract LIBRARY ARCHIVE DESTDIR: extracts every entry of ARCHIVE through the RAR library's
-// seven functions, below DESTDIR, and prints one line per entry: its name, the result of
+// unrar-extract [--password P] LIBRARY ARCHIVE DESTDIR: extracts every entry of ARCHIVE through the RAR
+// library's seven functions, below DESTDIR, and prints one line per entry: its name, the result of
 // RARProcessFile and whether the CRC-32 of the data delivered to the data callback matches the
-// header's FileCRC, then the process's peak resident size. Exits non-zero on any failure.
+// header's FileCRC, then the process's peak resident size. The password, when given, is set before
+// the first header is read, so that encrypted headers can be read too. Exits non-zero on any failure.
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "bench/EntryPath.h"
@@ -37,8 +39,14 @@ int onVolume(char* name, int mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* password = nullptr;
+  if (argc == 6 && std::string_view(argv[1]) == "--password") {
+    password = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s LIBRARY ARCHIVE DESTDIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--password P] LIBRARY ARCHIVE DESTDIR\n", argv[0]);
     return 2;
   }
   zud::TUnrarLibrary rar;
@@ -57,6 +65,7 @@ int main(int argc, char** argv) {
   }
   rar.RARSetProcessDataProc(handle, &onData);
   rar.RARSetChangeVolProc(handle, &onVolume);
+  if (password) rar.RARSetPassword(handle, password);
 
   const fs::path dest = argv[3];
   bool failed = false;

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the RAR library as an archive: every header is read and every entry
 // tested (decoded without writing files). Other volumes are never there, and are refused when asked.
+// A fixed password is set first, so that encrypted headers and entries go through the decryption
+// into the decoders.
 #include "platform/unrar/unrar.h"
 
 #include <cstddef>
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!handle) return 0;
   RARSetProcessDataProc(handle, &discardData);
   RARSetChangeVolProc(handle, &refuseVolume);
+  RARSetPassword(handle, "password");
   static RARHeaderData header;
   for (int i = 0; i < 256; ++i) {
     int r = RARReadHeader(handle, &header);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/gui/DesignValues.h"
+#include "platform/gui/DriveComboBox.h"
 #include "platform/gui/Drives.h"
 
 namespace zud::gui {
@@ -25,11 +26,15 @@ std::string Normalised(const std::string& directory) {
   return path;
 }
 
+// Hidden directories (names beginning with ".") are left out, as the system the program was made for
+// leaves out its hidden ones.
 std::vector<std::string> Subdirectories(const std::string& directory) {
   std::vector<std::string> names;
   std::error_code error;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
-    if (it->is_directory(error)) names.push_back(it->path().filename().string());
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (!name.starts_with('.') && it->is_directory(error)) names.push_back(std::move(name));
+  }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
   });
@@ -55,6 +60,11 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
   drive_ = DriveOf(ListDrives(), directory_);
   if (!drive_.empty()) SetDriveDirectory(drive_, directory_);
   Fill();
+  // The drive box of the list's window never shows another drive than the one the list is on.
+  if (Owner())
+    for (int i = 0; i < Owner()->ComponentCount(); ++i)
+      if (auto* box = dynamic_cast<TDriveComboBox*>(Owner()->Components(i)); box && box->ShowsDriveOf(this))
+        box->ShowDriveOf(directory_);
   RaiseEvent(OnChange, this);
 }
 
@@ -84,16 +94,16 @@ void TDirectoryListBox::Fill() {
     return item;
   };
 
-  // The path from the drive's root down to the open directory, one level per line.
-  const std::string root = drive_.empty() ? "/" : drive_;
+  // The path from the root down to the open directory, one level per line: the way up always shows,
+  // also across the mount points of drives.
   std::vector<std::string> chain{directory_};
-  for (fs::path p(directory_); p.string() != root && p.has_relative_path();) {
+  for (fs::path p(directory_); p.has_relative_path();) {
     p = p.parent_path();
     chain.insert(chain.begin(), p.string());
   }
   int level = 0;
   for (const std::string& path : chain) {
-    const std::string shown = path == root ? root : fs::path(path).filename().string();
+    const std::string shown = path == "/" ? path : fs::path(path).filename().string();
     QListWidgetItem* item = add(path, shown, level++, opened);
     if (path == directory_) list_->setCurrentItem(item);
   }

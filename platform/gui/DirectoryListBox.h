@@ -1,6 +1,6 @@
-// TDirectoryListBox: the open directory with the directories above it on its drive, then the
-// directories inside it; double-clicking (or Enter on) an entry opens it. At creation it opens the
-// process's current directory.
+// TDirectoryListBox: the open directory with the directories above it up to the root, then the
+// directories inside it that are not hidden; double-clicking (or Enter on) an entry opens it. At
+// creation it opens the process's current directory.
 #pragma once
 
 #include <string>

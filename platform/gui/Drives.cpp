@@ -32,6 +32,15 @@ const std::set<std::string>& PseudoFileSystems() {
   return types;
 }
 
+// The kernel's views and the device nodes are no places to install to, whatever is mounted there, and
+// neither is the run-time state in memory below /run (media mounted there are drives).
+bool InSystemTree(const rtl::TMountEntry& entry) {
+  for (const char* tree : {"/proc", "/sys", "/dev"})
+    if (rtl::MountPointHolds(tree, entry.MountPoint)) return true;
+  const bool inMemory = entry.FileSystemType == "tmpfs" || entry.FileSystemType == "ramfs";
+  return inMemory && rtl::MountPointHolds("/run", entry.MountPoint);
+}
+
 }  // namespace
 
 void SetMountTable(std::string mountTable) {
@@ -42,7 +51,7 @@ void SetMountTable(std::string mountTable) {
 std::vector<std::string> ListDrives() {
   std::set<std::string> roots;  // a mount point mounted over twice is one drive
   for (const rtl::TMountEntry& entry : rtl::ReadMountTable(MountTablePath()))
-    if (!PseudoFileSystems().count(entry.FileSystemType) && CanListDirectory(entry.MountPoint))
+    if (!PseudoFileSystems().count(entry.FileSystemType) && !InSystemTree(entry) && CanListDirectory(entry.MountPoint))
       roots.insert(entry.MountPoint);
   return {roots.begin(), roots.end()};
 }

@@ -12,8 +12,9 @@ namespace zud::gui {
 // the drives' current directories.
 void SetMountTable(std::string mountTable);
 
-// The drives' roots in order: mounted directories that can be listed, pseudo file systems (proc,
-// sysfs, device nodes ...) left out.
+// The drives' roots in order, read from the mount table at each call: mounted directories that can be
+// listed, pseudo file systems (proc, sysfs, cgroups ...) and whatever is mounted below /proc, /sys, /dev
+// or in memory below /run left out.
 std::vector<std::string> ListDrives();
 
 // The root of the drive holding `path`: the longest root that is `path` or one of its parents; empty

@@ -30,7 +30,11 @@ bool TransitionPanelWidget::canShow(QWidget* window) const {
   return window != nullptr && window != current_.window && !running_;
 }
 
+// The panel and the windows above it remember which of their descendants had the keyboard focus; Qt
+// does not clear that memory when the descendant moves out to become a window again, and the stale
+// entry is followed when either of them is destroyed later. The focus goes before the window does.
 void TransitionPanelWidget::giveBack(const Borrowed& borrowed) {
+  if (QWidget* focused = borrowed.window->focusWidget()) focused->clearFocus();
   borrowed.window->setParent(borrowed.formerParent, borrowed.formerFlags);
 }
 

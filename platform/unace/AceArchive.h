@@ -10,52 +10,48 @@
 #include <string>
 #include <vector>
 
-#include "platform/unace/AceByteSource.h"
-#include "platform/unace/AceError.h"
+#include "platform/rtl/ByteStreams.h"
 #include "platform/unace/AceHeaders.h"
 #include "platform/unace/AceVolumeFile.h"
 #include "platform/unace/unace.h"
 
 namespace zud::unace {
 
-class AceArchive : public ByteSource {
+class AceArchive : public rtl::ByteSource {
  public:
-  // Opens the first volume and reads its main header; throws AceError (ACE_OPEN_ERROR when the file
-  // cannot be opened, ACE_READ_ERROR when it holds no valid main header).
-  AceArchive(const std::string& name, AceChangeVolProc changeVolume);
+  AceArchive(std::string name, AceChangeVolProc changeVolume);
 
+  // Opens the first volume and reads its main header: ACE_OPEN_ERROR when the file cannot be opened,
+  // ACE_READ_ERROR when it holds no valid main header.
+  int open();
   bool solid() const { return (main_.flags & kFlagSolid) != 0; }
   uint8_t versionCreated() const { return main_.versionCreated; }
-  // The next entry, nothing at the clean end of the archive. The previous entry's packed data are
-  // stepped over where they were not read.
-  std::optional<FileHeader> nextEntry();
-  // The current entry's packed data, continued through the volumes.
+  // The next entry: ACE_OK, ACE_END_OF_ARCHIVE at the clean end of the archive, or an error. The
+  // previous entry's packed data are stepped over where they were not read.
+  int nextEntry(FileHeader& entry);
+  // The current entry's packed data, continued through the volumes. Ends early when the walk fails;
+  // failure() then says why.
   std::size_t read(uint8_t* buffer, std::size_t size) override;
+  int failure() const { return failure_; }
+  // Steps over what is left of the current entry's packed data, through its last part, whose header
+  // holds the CRC of the whole entry: a first part's covers only a prefix of the data.
+  int finishEntry();
+  uint32_t entryCrc() const { return current_.crc; }
 
  private:
-  // Once the walk has failed (damage, a refused volume) its position means nothing: every later call
-  // fails too, so that no wrong header is reported and no volume asked for twice.
-  template <typename Step>
-  auto guarded(Step step) {
-    if (failed_) fail(ACE_READ_ERROR);
-    try {
-      return step();
-    } catch (...) {
-      failed_ = true;
-      throw;
-    }
-  }
-  std::optional<FileHeader> walkToNextEntry();
-  std::size_t readPacked(uint8_t* buffer, std::size_t size);
   struct Block {
     std::vector<uint8_t> body;  // from HEAD_TYPE on
     uint64_t end = 0;           // position after the header
   };
-  MainHeader readMainHeader(bool searchSelfExtractor);
-  std::optional<Block> readBlock(uint64_t pos);
+  int walkToNextEntry(FileHeader& entry);
+  int stepOverEntry();
+  int readPacked(uint8_t* buffer, std::size_t size, std::size_t& count);
+  // `block` stays empty where the volume ends.
+  int readBlock(uint64_t pos, std::optional<Block>& block);
+  int readMainHeader(bool searchSelfExtractor, MainHeader& main);
   bool openVolume(const char* name);
-  void moveToNextVolume();
-  void continueEntry();
+  int moveToNextVolume();
+  int continueEntry();
 
   std::string firstName_;
   AceChangeVolProc changeVolume_;
@@ -66,7 +62,9 @@ class AceArchive : public ByteSource {
   uint64_t dataLeft_ = 0;  // packed bytes of the current entry left in this volume
   FileHeader current_;
   bool haveEntry_ = false;
-  bool failed_ = false;
+  // Once the walk has failed its position means nothing: every later step fails too, so that no wrong
+  // header is reported and no volume asked for twice.
+  int failure_ = ACE_OK;
   std::array<char, ACE_VOLUME_NAME_SIZE> nameBuffer_{};
 };
 

@@ -1,20 +1,19 @@
 // The bit stream of ACE's packed data: little-endian 32-bit words, each read from its most significant
-// bit down. Past the end of the source the reader yields zero words; a stream that reaches far beyond
-// its end is damaged and fails with ACE_CRC_ERROR, so no read ever leaves the buffer.
+// bit down. Past the end of the source the reader yields zero words and counts them, so no read ever
+// leaves the buffer; a decoder checks overran() at its safe points, since a stream that reaches far
+// beyond its end is damaged.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "platform/unace/AceByteSource.h"
-#include "platform/unace/AceError.h"
-#include "platform/unace/unace.h"
+#include "platform/rtl/ByteStreams.h"
 
 namespace zud::unace {
 
 class BitReader {
  public:
-  explicit BitReader(ByteSource& source) : source_(source) {}
+  explicit BitReader(rtl::ByteSource& source) : source_(source) {}
 
   // Up to 32 bits, left in the low bits of the result.
   uint32_t peek(unsigned count) {
@@ -30,6 +29,7 @@ class BitReader {
     skip(count);
     return value;
   }
+  bool overran() const { return overrun_ > kMaxOverrunWords; }
 
  private:
   void refill() {
@@ -54,14 +54,14 @@ class BitReader {
     }
     if (end_ < 4) {
       // The words past the end read as zeros; a few are normal at the end of a stream.
-      if (++overrun_ > kMaxOverrunWords) fail(ACE_CRC_ERROR);
+      if (overrun_ <= kMaxOverrunWords) ++overrun_;
       for (std::size_t i = end_; i < 4; ++i) buffer_[i] = 0;
       end_ = 4;
     }
   }
 
   static constexpr int kMaxOverrunWords = 64;
-  ByteSource& source_;
+  rtl::ByteSource& source_;
   std::array<uint8_t, 1 << 16> buffer_;  // only [pos_, end_) is ever read
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -1,60 +1,58 @@
 #include "platform/unace/AceBlockedOutput.h"
 
 #include "platform/rtl/LittleEndian.h"
+#include "platform/unace/AceResult.h"
 
 namespace zud::unace {
 namespace {
 
-enum : unsigned { kModeLz77 = 0, kModeDelta = 1, kModeExe = 2 };
 constexpr uint8_t kCall = 0xE8;
 constexpr uint8_t kJump = 0xE9;
 
 }  // namespace
 
-void BlockedOutput::emit(uint8_t* data, std::size_t size) {
-  sink_.put(data, size);
+int BlockedOutput::emit(uint8_t* data, std::size_t size) {
+  ACE_CHECK(sink_.write(data, size), ACE_STOPPED);
   position_ += size;
+  return ACE_OK;
 }
 
-void BlockedOutput::put(uint8_t* data, std::size_t size) {
-  switch (mode_) {
-    case Mode::Lz77:
-      return emit(data, size);
-    case Mode::Exe:
-      return putExe(data, size);
-    case Mode::Delta:
-      return putDelta(data, size);
-  }
+int BlockedOutput::put(uint8_t* data, std::size_t size) {
+  if (mode_ == Mode::Exe) return putExe(data, size);
+  if (mode_ == Mode::Delta) return putDelta(data, size);
+  return emit(data, size);
 }
 
-void BlockedOutput::changeMode(BitReader& in) {
-  endRegion();
-  switch (in.read(8)) {
+int BlockedOutput::changeMode(const ModeChange& change) {
+  ACE_TRY(endRegion());
+  switch (change.mode) {
     case kModeLz77:
       mode_ = Mode::Lz77;
-      return;
+      return ACE_OK;
     case kModeExe:
-      in.read(8);  // a parameter the translation does not depend on
       mode_ = Mode::Exe;
       scan_ = position_;
-      return;
+      return ACE_OK;
     case kModeDelta:
-      deltaStreams_ = in.read(8);
-      deltaLength_ = in.read(17);
-      if (deltaStreams_ == 0) fail(ACE_CRC_ERROR);
+      ACE_CHECK(change.deltaStreams != 0, ACE_CRC_ERROR);
+      deltaStreams_ = change.deltaStreams;
+      deltaLength_ = change.deltaLength;
       mode_ = Mode::Delta;
-      return;
+      return ACE_OK;
     default:
-      fail(ACE_UNSUPPORTED_METHOD);
+      // The sound and picture decoders' bytes go out as they are.
+      ACE_CHECK(hasOwnDecoder(change.mode), ACE_UNSUPPORTED_METHOD);
+      mode_ = Mode::Lz77;
+      return ACE_OK;
   }
 }
 
-void BlockedOutput::finish() { endRegion(); }
+int BlockedOutput::finish() { return endRegion(); }
 
 // The encoder replaced the operand of every E8 (32 bits) and E9 (its low 16 bits) by the operand plus
 // the opcode's position in the entry, wherever the operand lay inside the region; the bytes it covered
 // are not scanned again.
-void BlockedOutput::putExe(const uint8_t* data, std::size_t size) {
+int BlockedOutput::putExe(const uint8_t* data, std::size_t size) {
   pending_.insert(pending_.end(), data, data + size);
   const uint64_t end = position_ + pending_.size();
   while (scan_ + 4 < end) {
@@ -70,20 +68,21 @@ void BlockedOutput::putExe(const uint8_t* data, std::size_t size) {
     }
   }
   const auto done = static_cast<std::size_t>(std::min(scan_, end) - position_);
-  emit(pending_.data(), done);
+  ACE_TRY(emit(pending_.data(), done));
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(done));
+  return ACE_OK;
 }
 
-void BlockedOutput::putDelta(uint8_t* data, std::size_t size) {
+int BlockedOutput::putDelta(uint8_t* data, std::size_t size) {
   const std::size_t taken = std::min(size, deltaLength_ - pending_.size());
   pending_.insert(pending_.end(), data, data + taken);
-  if (pending_.size() < deltaLength_) return;
-  endRegion();
+  if (pending_.size() < deltaLength_) return ACE_OK;
+  ACE_TRY(endRegion());
   mode_ = Mode::Lz77;
-  if (taken < size) emit(data + taken, size - taken);
+  return taken < size ? emit(data + taken, size - taken) : ACE_OK;
 }
 
-void BlockedOutput::endRegion() {
+int BlockedOutput::endRegion() {
   if (mode_ == Mode::Delta && !pending_.empty()) {
     // Stream s holds the differences of bytes s, s + streams, s + 2 * streams, ... of the region.
     std::vector<uint8_t> region(pending_.size());
@@ -94,8 +93,9 @@ void BlockedOutput::endRegion() {
     }
     pending_.swap(region);
   }
-  emit(pending_.data(), pending_.size());
+  ACE_TRY(emit(pending_.data(), pending_.size()));
   pending_.clear();
+  return ACE_OK;
 }
 
 }  // namespace zud::unace

@@ -1,7 +1,7 @@
 // The modes of the ACE 2.0 blocked method, undone on the way out of the LZ77 decoder (its dictionary
 // keeps the bytes as they were packed): plain LZ77; EXE, where the encoder made the operands of x86
 // calls and jumps absolute; DELTA, where a region holds the byte differences of several interleaved
-// streams one stream after the other. The sound and picture modes are not decoded.
+// streams one stream after the other. The bytes of the sound and picture modes pass unchanged.
 #pragma once
 
 #include <vector>
@@ -12,21 +12,21 @@ namespace zud::unace {
 
 class BlockedOutput final : public Lz77Output {
  public:
-  explicit BlockedOutput(EntrySink& sink) : sink_(sink) {}
+  explicit BlockedOutput(rtl::ByteSink& sink) : sink_(sink) {}
 
-  void put(uint8_t* data, std::size_t size) override;
-  void changeMode(BitReader& in) override;
-  void finish() override;
+  int put(uint8_t* data, std::size_t size) override;
+  int changeMode(const ModeChange& change) override;
+  int finish() override;
 
  private:
   enum class Mode { Lz77, Exe, Delta };
 
-  void putExe(const uint8_t* data, std::size_t size);
-  void putDelta(uint8_t* data, std::size_t size);
-  void endRegion();
-  void emit(uint8_t* data, std::size_t size);
+  int putExe(const uint8_t* data, std::size_t size);
+  int putDelta(uint8_t* data, std::size_t size);
+  int endRegion();
+  int emit(uint8_t* data, std::size_t size);
 
-  EntrySink& sink_;
+  rtl::ByteSink& sink_;
   Mode mode_ = Mode::Lz77;
   uint64_t position_ = 0;  // of the next byte to emit, from the entry's first byte
   // EXE: bytes whose operands may still be incomplete; `pending_[0]` sits at `position_`, and the

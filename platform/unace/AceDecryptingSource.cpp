@@ -4,17 +4,15 @@
 #include <cstring>
 
 #include "platform/rtl/LittleEndian.h"
-#include "platform/unace/AceError.h"
 #include "platform/unace/AceKey.h"
-#include "platform/unace/unace.h"
 
 namespace zud::unace {
 
-DecryptingSource::DecryptingSource(ByteSource& packed, std::string_view password)
+DecryptingSource::DecryptingSource(rtl::ByteSource& packed, std::string_view password)
     : packed_(packed), cipher_(aceKey(password), BlowfishSBoxVariant::kAce) {}
 
 std::size_t DecryptingSource::read(uint8_t* buffer, std::size_t size) {
-  if (pos_ == plainEnd_) refill();
+  if (pos_ == plainEnd_ && failure_ == ACE_OK) refill();
   const std::size_t count = std::min(size, plainEnd_ - pos_);
   std::memcpy(buffer, buffer_.data() + pos_, count);
   pos_ += count;
@@ -43,7 +41,7 @@ void DecryptingSource::refill() {
     chainLeft_ = cipherLeft;
     chainRight_ = cipherRight;
   }
-  if (plainEnd_ == 0 && rawEnd_ > 0) fail(ACE_READ_ERROR);
+  if (plainEnd_ == 0 && rawEnd_ > 0) failure_ = ACE_READ_ERROR;
 }
 
 }  // namespace zud::unace

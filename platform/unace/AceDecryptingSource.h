@@ -5,23 +5,25 @@
 #include <array>
 #include <string_view>
 
+#include "platform/rtl/ByteStreams.h"
 #include "platform/unace/AceBlowfish.h"
-#include "platform/unace/AceByteSource.h"
+#include "platform/unace/unace.h"
 
 namespace zud::unace {
 
-class DecryptingSource : public ByteSource {
+class DecryptingSource final : public rtl::ByteSource {
  public:
-  DecryptingSource(ByteSource& packed, std::string_view password);
+  DecryptingSource(rtl::ByteSource& packed, std::string_view password);
 
-  // Throws ACE_READ_ERROR when the packed data end inside a block.
+  // Ends early when the packed data end inside a block; failure() is then ACE_READ_ERROR.
   std::size_t read(uint8_t* buffer, std::size_t size) override;
+  int failure() const { return failure_; }
 
  private:
   void refill();
 
   static constexpr std::size_t kBlockSize = 8;
-  ByteSource& packed_;
+  rtl::ByteSource& packed_;
   Blowfish cipher_;
   uint32_t chainLeft_ = 0;
   uint32_t chainRight_ = 0;
@@ -30,6 +32,7 @@ class DecryptingSource : public ByteSource {
   std::size_t pos_ = 0;
   std::size_t plainEnd_ = 0;
   std::size_t rawEnd_ = 0;
+  int failure_ = ACE_OK;
 };
 
 }  // namespace zud::unace

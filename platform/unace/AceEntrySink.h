@@ -2,43 +2,50 @@
 // when extracting, the output file.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/rtl/ByteStreams.h"
 #include "platform/rtl/Crc32.h"
-#include "platform/unace/AceError.h"
 #include "platform/unace/AceOutputFile.h"
 #include "platform/unace/unace.h"
 
 namespace zud::unace {
 
-class EntrySink {
+class EntrySink final : public rtl::ByteSink {
  public:
   EntrySink(AceProcessDataProc callback, OutputFile* file) : callback_(callback), file_(file) {}
 
-  // Throws ACE_STOPPED when the callback answers 0.
-  void put(uint8_t* data, std::size_t size) {
-    if (size == 0) return;
+  // Stops with ACE_STOPPED when the callback answers 0.
+  bool write(uint8_t* data, std::size_t size) override {
+    if (size == 0) return true;
     crc_ = rtl::crc32Update(crc_, data, size);
     if (callback_) {
       for (std::size_t done = 0; done < size;) {
         const int piece = static_cast<int>(std::min<std::size_t>(size - done, 1u << 30));
-        if (callback_(data + done, piece) == 0) fail(ACE_STOPPED);
+        if (callback_(data + done, piece) == 0) {
+          failure_ = ACE_STOPPED;
+          return false;
+        }
         done += static_cast<std::size_t>(piece);
       }
     }
     if (file_) file_->write(data, size);
     delivered_ += size;
+    return true;
   }
   uint32_t crc() const { return crc_; }
   uint64_t delivered() const { return delivered_; }
+  // Why the sink stopped the decoding; ACE_OK while it has not.
+  int failure() const { return failure_; }
 
  private:
   AceProcessDataProc callback_;
   OutputFile* file_;
   uint32_t crc_ = 0xFFFFFFFFu;
   uint64_t delivered_ = 0;
+  int failure_ = ACE_OK;
 };
 
 }  // namespace zud::unace

@@ -1,5 +1,5 @@
-// The one failure type inside the library: carries a result code of unace.h. The exported functions
-// catch it (and everything else) at their boundary.
+// The exception the output file still throws with a result code of unace.h; the exported functions
+// catch it (and everything else) at their boundary. Everything else in the library returns results.
 #pragma once
 
 namespace zud::unace {

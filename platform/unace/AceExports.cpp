@@ -48,6 +48,7 @@ ZUD_UNACE_API void* ACEOpenArchive(AceOpenArchiveData* data) {
   void* handle = nullptr;
   data->OpenResult = static_cast<uint32_t>(guarded([&]() -> int {
     auto session = std::make_unique<AceSession>(*data);
+    if (const int result = session->open(); result != ACE_OK) return result;
     handle = session.get();
     std::lock_guard lock(sessionsLock);
     sessions().emplace(handle, std::move(session));

@@ -56,10 +56,10 @@ struct FileHeader {
 
 // `body` is the HEAD_SIZE bytes after HEAD_SIZE (from HEAD_TYPE on); `headCrc` the stored HEAD_CRC.
 bool headerChecksumMatches(uint16_t headCrc, std::span<const uint8_t> body);
-// Throw ACE_READ_ERROR on a body too short for its fields.
-MainHeader parseMainHeader(std::span<const uint8_t> body);
-FileHeader parseFileHeader(std::span<const uint8_t> body);
+// ACE_READ_ERROR on a body too short for its fields or of another type.
+int parseMainHeader(std::span<const uint8_t> body, MainHeader& main);
+int parseFileHeader(std::span<const uint8_t> body, FileHeader& file);
 // The size of the data area that follows a block (ADDSIZE, or the file header's packed size).
-uint64_t dataAreaSize(std::span<const uint8_t> body);
+int dataAreaSize(std::span<const uint8_t> body, uint64_t& size);
 
 }  // namespace zud::unace

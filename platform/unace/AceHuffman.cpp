@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/unace/AceResult.h"
+
 namespace zud::unace {
 namespace {
 
@@ -73,8 +75,8 @@ void sortDescending(Item* item, int left, int right) {
 
 }  // namespace
 
-void HuffmanTable::build(std::span<const uint8_t> widths, unsigned maxWidth) {
-  if (widths.size() > kMaxSymbols || maxWidth > kMaxWidth) fail(ACE_CRC_ERROR);
+int HuffmanTable::build(std::span<const uint8_t> widths, unsigned maxWidth) {
+  ACE_CHECK(widths.size() <= kMaxSymbols && maxWidth <= kMaxWidth, ACE_CRC_ERROR);
   std::array<Item, kMaxSymbols> item;
   const int count = static_cast<int>(widths.size());
   for (int i = 0; i < count; ++i) item[i] = Item{widths[i]} << 16 | static_cast<Item>(i);
@@ -82,12 +84,13 @@ void HuffmanTable::build(std::span<const uint8_t> widths, unsigned maxWidth) {
 
   int used = 0;
   while (used < count && widthOf(item[used]) != 0) ++used;
-  if (used > 0 && widthOf(item[0]) > maxWidth) fail(ACE_CRC_ERROR);
-  if (used == 1) {
-    // A code of a single symbol takes no bits at all.
-    tableBits_ = 0;
-    table_[0] = Entry{static_cast<uint16_t>(item[0] & 0xFFFF), 0, true};
-    return;
+  ACE_CHECK(used == 0 || widthOf(item[0]) <= maxWidth, ACE_CRC_ERROR);
+  if (used < 2) {
+    // A code of one symbol, or of none (then the first in sort order), still takes one bit.
+    tableBits_ = 1;
+    const auto symbol = static_cast<uint16_t>(count > 0 ? item[0] & 0xFFFF : 0);
+    table_[0] = table_[1] = Entry{symbol, 1};
+    return ACE_OK;
   }
   // The table is indexed by as many bits as the longest code has.
   tableBits_ = used > 0 ? widthOf(item[0]) : 0;
@@ -96,14 +99,15 @@ void HuffmanTable::build(std::span<const uint8_t> widths, unsigned maxWidth) {
   for (int i = used; i-- > 0;) {
     const auto width = static_cast<uint8_t>(widthOf(item[i]));
     const std::size_t span = std::size_t{1} << (tableBits_ - width);
-    if (size - next < span) fail(ACE_CRC_ERROR);
-    std::fill_n(table_.begin() + next, span, Entry{static_cast<uint16_t>(item[i] & 0xFFFF), width, true});
+    ACE_CHECK(size - next >= span, ACE_CRC_ERROR);
+    std::fill_n(table_.begin() + next, span, Entry{static_cast<uint16_t>(item[i] & 0xFFFF), width});
     next += span;
   }
-  std::fill(table_.begin() + next, table_.begin() + size, Entry{0, 0, false});
+  std::fill(table_.begin() + next, table_.begin() + size, Entry{kUnassigned, 0});
+  return ACE_OK;
 }
 
-void readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, HuffmanTable& table) {
+int readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, HuffmanTable& table) {
   const unsigned count = std::min(in.read(9) + 1, numCodes);
   const unsigned lowerWidth = in.read(4);
   const unsigned upperWidth = in.read(4);
@@ -111,7 +115,7 @@ void readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, Huffman
   std::array<uint8_t, 16> widthCodeWidths;
   for (unsigned i = 0; i <= upperWidth; ++i) widthCodeWidths[i] = static_cast<uint8_t>(in.read(3));
   HuffmanTable widthCode;
-  widthCode.build(std::span(widthCodeWidths).first(upperWidth + 1), kWidthCodeMaxWidth);
+  ACE_TRY(widthCode.build(std::span(widthCodeWidths).first(upperWidth + 1), kWidthCodeMaxWidth));
 
   // Each symbol is the step from the previous width, modulo upperWidth; upperWidth itself starts a
   // run of the previous width.
@@ -119,6 +123,7 @@ void readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, Huffman
   unsigned previous = 0;
   for (unsigned i = 0; i < count;) {
     const unsigned step = widthCode.decode(in);
+    ACE_CHECK(step <= upperWidth, ACE_CRC_ERROR);
     if (step < upperWidth) {
       previous = (previous + step) % upperWidth;
       widths[i++] = static_cast<uint8_t>(previous);
@@ -130,7 +135,7 @@ void readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, Huffman
   for (unsigned i = 0; i < count; ++i)
     if (widths[i] != 0) widths[i] = static_cast<uint8_t>(widths[i] + lowerWidth);
   // Only the transmitted widths take part in the sort: the order of ties depends on its range.
-  table.build(std::span(widths).first(count), maxWidth);
+  return table.build(std::span(widths).first(count), maxWidth);
 }
 
 }  // namespace zud::unace

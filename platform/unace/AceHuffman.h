@@ -15,14 +15,16 @@ class HuffmanTable {
   static constexpr unsigned kMaxWidth = 11;
   static constexpr std::size_t kMaxSymbols = 512;
 
-  HuffmanTable() { table_[0] = Entry{0, 0, false}; }
+  // What decode() returns for a code the table does not assign; callers check their symbols' range.
+  static constexpr uint16_t kUnassigned = kMaxSymbols;
 
-  // Throws ACE_CRC_ERROR when the widths exceed `maxWidth` or over-subscribe the code space.
-  void build(std::span<const uint8_t> widths, unsigned maxWidth);
+  HuffmanTable() { table_[0] = Entry{kUnassigned, 0}; }
+
+  // ACE_CRC_ERROR when the widths exceed `maxWidth` or over-subscribe the code space.
+  int build(std::span<const uint8_t> widths, unsigned maxWidth);
 
   [[gnu::always_inline]] unsigned decode(BitReader& in) const {
     const Entry entry = table_[in.peek(tableBits_)];
-    if (!entry.assigned) fail(ACE_CRC_ERROR);  // a code the table does not assign
     in.skip(entry.width);
     return entry.symbol;
   }
@@ -31,7 +33,6 @@ class HuffmanTable {
   struct Entry {
     uint16_t symbol;
     uint8_t width;
-    bool assigned;
   };
   // Filled by build() up to 1 << tableBits_; left uninitialised beyond, as clearing it costs more than
   // decoding a small entry.
@@ -39,7 +40,8 @@ class HuffmanTable {
   unsigned tableBits_ = 0;
 };
 
-// Reads the widths of at most `numCodes` codes (at most `maxWidth` bits each) and builds `table`.
-void readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, HuffmanTable& table);
+// Reads the widths of at most `numCodes` codes (at most `maxWidth` bits each) and builds `table`;
+// ACE_CRC_ERROR for widths that make no code.
+int readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, HuffmanTable& table);
 
 }  // namespace zud::unace

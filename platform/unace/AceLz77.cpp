@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/unace/AceResult.h"
+
 namespace zud::unace {
 namespace {
 
@@ -28,10 +30,12 @@ void Lz77Decoder::reset() {
   flushed_ = 0;
 }
 
-void Lz77Decoder::readTables(BitReader& in) {
-  readCodeWidths(in, kMaxCodeWidth, kMainCodes, mainCode_);
-  readCodeWidths(in, kMaxCodeWidth, kLengthCodes, lengthCode_);
+int Lz77Decoder::readTables(BitReader& in) {
+  ACE_TRY(readCodeWidths(in, kMaxCodeWidth, kMainCodes, mainCode_));
+  ACE_TRY(readCodeWidths(in, kMaxCodeWidth, kLengthCodes, lengthCode_));
   symbolsLeft_ = in.read(15);
+  ACE_CHECK(!in.overran(), ACE_CRC_ERROR);
+  return ACE_OK;
 }
 
 void Lz77Decoder::reserveWindow(unsigned dictionaryBits) {
@@ -45,9 +49,9 @@ void Lz77Decoder::reserveWindow(unsigned dictionaryBits) {
   windowMask_ = size - 1;
 }
 
-void Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
+int Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
   // `distance` counts from the byte before the current one.
-  if (distance >= dictionarySize_ || distance >= pos_) fail(ACE_CRC_ERROR);
+  ACE_CHECK(distance < dictionarySize_ && distance < pos_, ACE_CRC_ERROR);
   length = static_cast<uint32_t>(std::min<uint64_t>(length, end - pos_));
   const std::size_t to = pos_ & windowMask_;
   const std::size_t from = (pos_ - distance - 1) & windowMask_;
@@ -64,55 +68,151 @@ void Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
     for (uint32_t i = 0; i < length; ++i) window[(to + i) & windowMask_] = window[(from + i) & windowMask_];
   }
   pos_ += length;
+  return ACE_OK;
 }
 
-void Lz77Decoder::flush(Lz77Output& out) {
+// The safe point of the decoding loop: a stream that ran far past its end is refused before its bytes
+// go out.
+// The safe point of the decoding loops: a stream that ran far past its end is refused before its bytes
+// go out.
+int Lz77Decoder::flush(BitReader& in, Lz77Output& out) {
+  ACE_CHECK(!in.overran(), ACE_CRC_ERROR);
   while (flushed_ < pos_) {
     const std::size_t start = flushed_ & windowMask_;
     const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(pos_ - flushed_, windowMask_ + 1 - start));
-    out.put(window_.get() + start, count);
+    ACE_TRY(out.put(window_.get() + start, count));
     flushed_ += count;
   }
+  return ACE_OK;
 }
 
-void Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, Lz77Output& out) {
+[[gnu::always_inline]] inline int Lz77Decoder::flushWhenDue(BitReader& in, Lz77Output& out) {
+  return pos_ - flushed_ >= kFlushThreshold ? flush(in, out) : ACE_OK;
+}
+
+[[gnu::always_inline]] inline int Lz77Decoder::readSymbol(BitReader& in, Symbol& symbol) {
+  symbol.main = mainCode_.decode(in);
+  if (symbol.main < kFirstDistanceHistory) return ACE_OK;
+  if (symbol.main < kFirstDistanceBits) {
+    symbol.length = lengthCode_.decode(in);
+    ACE_CHECK(symbol.length < kLengthCodes, ACE_CRC_ERROR);
+    return ACE_OK;
+  }
+  if (symbol.main < kTypeCode) {
+    const unsigned bits = symbol.main - kFirstDistanceBits;
+    symbol.distance = bits < 2 ? bits : (in.read(bits - 1) | (uint32_t{1} << (bits - 1)));
+    symbol.length = lengthCode_.decode(in);
+    ACE_CHECK(symbol.length < kLengthCodes, ACE_CRC_ERROR);
+    return ACE_OK;
+  }
+  ACE_CHECK(symbol.main == kTypeCode, ACE_CRC_ERROR);  // a code the table does not assign
+  symbol.mode = readModeChange(in);
+  return ACE_OK;
+}
+
+// The next symbol: a deferred one first, else one from the stream.
+[[gnu::always_inline]] inline int Lz77Decoder::nextSymbol(BitReader& in, Symbol& symbol) {
+  if (deferredNext_ < deferred_.size()) [[unlikely]] {
+    symbol = deferred_[deferredNext_++];
+    return ACE_OK;
+  }
+  // A block may hold no symbols; the next block's tables follow.
+  while (symbolsLeft_ == 0) ACE_TRY(readTables(in));
+  --symbolsLeft_;
+  return readSymbol(in, symbol);
+}
+
+int Lz77Decoder::decodeSymbols(BitReader& in, uint64_t end, Lz77Output& out) {
+  while (pos_ < end) {
+    Symbol symbol;
+    ACE_TRY(nextSymbol(in, symbol));
+    if (symbol.main < kFirstDistanceHistory) {
+      window_[pos_++ & windowMask_] = static_cast<uint8_t>(symbol.main);
+    } else if (symbol.main < kFirstDistanceBits) {
+      const unsigned index = symbol.main - kFirstDistanceHistory;
+      const uint32_t distance = distances_[index];
+      std::copy_backward(distances_.begin(), distances_.begin() + index, distances_.begin() + index + 1);
+      distances_[0] = distance;
+      ACE_TRY(copyMatch(distance, symbol.length + (index > 1 ? 3 : 2), end));
+    } else if (symbol.main < kTypeCode) {
+      std::copy_backward(distances_.begin(), distances_.end() - 1, distances_.end());
+      distances_[0] = symbol.distance;
+      uint32_t length = symbol.length + 2;
+      if (symbol.distance > 255) ++length;
+      if (symbol.distance > 8191) ++length;
+      ACE_TRY(copyMatch(symbol.distance, length, end));
+    } else {
+      ACE_TRY(changeMode(in, symbol.mode, out));
+      if (hasOwnDecoder(mode_)) return ACE_OK;
+    }
+    ACE_TRY(flushWhenDue(in, out));
+  }
+  return ACE_OK;
+}
+
+int Lz77Decoder::decodeSound(BitReader& in, uint64_t end, Lz77Output& out) {
+  while (pos_ < end) {
+    uint8_t byte = 0;
+    bool modeChange = false;
+    ACE_TRY(sound_.next(in, byte, modeChange));
+    if (modeChange) return changeMode(in, readModeChange(in), out);
+    window_[pos_++ & windowMask_] = byte;
+    ACE_TRY(flushWhenDue(in, out));
+  }
+  return ACE_OK;
+}
+
+int Lz77Decoder::decodePicture(BitReader& in, uint64_t end, Lz77Output& out) {
+  while (pos_ < end) {
+    bool modeChange = false;
+    ACE_TRY(picture_.nextLine(in, modeChange));
+    if (modeChange) return changeMode(in, readModeChange(in), out);
+    // The entry may end inside a line.
+    for (const uint8_t byte : picture_.line().first(std::min<uint64_t>(picture_.line().size(), end - pos_))) {
+      window_[pos_++ & windowMask_] = byte;
+      ACE_TRY(flushWhenDue(in, out));
+    }
+  }
+  return ACE_OK;
+}
+
+int Lz77Decoder::changeMode(BitReader& in, const ModeChange& change, Lz77Output& out) {
+  ACE_TRY(flush(in, out));
+  ACE_TRY(out.changeMode(change));
+  if (hasOwnDecoder(change.mode)) {
+    // The rest of the LZ77 block lies before the region's data in the stream.
+    deferred_.erase(deferred_.begin(), deferred_.begin() + static_cast<std::ptrdiff_t>(deferredNext_));
+    deferredNext_ = 0;
+    for (; symbolsLeft_ > 0; --symbolsLeft_) ACE_TRY(readSymbol(in, deferred_.emplace_back()));
+    // A switch to the mode already running goes on with its state.
+    if (change.mode != mode_) {
+      if (change.mode == kModePicture) ACE_TRY(picture_.reset(in));
+      else sound_.reset(change.mode);
+    }
+    sound_.startRegion();
+  }
+  mode_ = change.mode;
+  return ACE_OK;
+}
+
+int Lz77Decoder::decode(BitReader& in, uint64_t size, unsigned dictionaryBits, Lz77Output& out) {
   dictionaryBits = std::min(dictionaryBits, kMaxDictionaryBits);
   reserveWindow(dictionaryBits);
   dictionarySize_ = uint32_t{1} << dictionaryBits;
   const uint64_t end = pos_ + size;
-  // Every entry starts with its own tables and distance history; only the dictionary carries over.
+  // Every entry starts with its own tables, distance history and mode; only the dictionary carries over.
   symbolsLeft_ = 0;
   distances_ = {};
+  mode_ = kModeLz77;
+  deferred_.clear();
+  deferredNext_ = 0;
   while (pos_ < end) {
-    if (symbolsLeft_ == 0) readTables(in);
-    --symbolsLeft_;
-    const unsigned symbol = mainCode_.decode(in);
-    if (symbol < kFirstDistanceHistory) {
-      window_[pos_++ & windowMask_] = static_cast<uint8_t>(symbol);
-    } else if (symbol == kTypeCode) {
-      flush(out);
-      out.changeMode(in);
-    } else if (symbol < kFirstDistanceBits) {
-      const unsigned index = symbol - kFirstDistanceHistory;
-      const uint32_t distance = distances_[index];
-      std::copy_backward(distances_.begin(), distances_.begin() + index, distances_.begin() + index + 1);
-      distances_[0] = distance;
-      const uint32_t length = lengthCode_.decode(in) + (index > 1 ? 3 : 2);
-      copyMatch(distance, length, end);
-    } else {
-      const unsigned bits = symbol - kFirstDistanceBits;
-      const uint32_t distance = bits < 2 ? bits : (in.read(bits - 1) | (uint32_t{1} << (bits - 1)));
-      std::copy_backward(distances_.begin(), distances_.end() - 1, distances_.end());
-      distances_[0] = distance;
-      uint32_t length = lengthCode_.decode(in) + 2;
-      if (distance > 255) ++length;
-      if (distance > 8191) ++length;
-      copyMatch(distance, length, end);
-    }
-    if (pos_ - flushed_ >= kFlushThreshold) flush(out);
+    if (mode_ == kModePicture) ACE_TRY(decodePicture(in, end, out));
+    else if (hasOwnDecoder(mode_)) ACE_TRY(decodeSound(in, end, out));
+    else ACE_TRY(decodeSymbols(in, end, out));
   }
-  flush(out);
-  out.finish();
+  ACE_TRY(flush(in, out));
+  return out.finish();
 }
 
 }  // namespace zud::unace

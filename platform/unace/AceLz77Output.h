@@ -5,29 +5,31 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/unace/AceBitReader.h"
-#include "platform/unace/AceEntrySink.h"
+#include "platform/rtl/ByteStreams.h"
+#include "platform/unace/AceModes.h"
+#include "platform/unace/unace.h"
 
 namespace zud::unace {
 
+// Each operation returns ACE_OK, ACE_STOPPED when the sink stopped, or ACE_CRC_ERROR for damage.
 class Lz77Output {
  public:
   virtual ~Lz77Output() = default;
-  virtual void put(uint8_t* data, std::size_t size) = 0;
-  // The type code was decoded: everything before it has been put; the mode and its parameters follow in
-  // `in`. A stream without modes has no type code, so meeting one is damage.
-  virtual void changeMode(BitReader&) { fail(ACE_CRC_ERROR); }
+  virtual int put(uint8_t* data, std::size_t size) = 0;
+  // The type code and its mode record were decoded; everything before them has been put. A stream
+  // without modes has no type code, so meeting one is damage.
+  virtual int changeMode(const ModeChange&) { return ACE_CRC_ERROR; }
   // The entry's last byte has been put.
-  virtual void finish() {}
+  virtual int finish() { return ACE_OK; }
 };
 
 class PlainOutput final : public Lz77Output {
  public:
-  explicit PlainOutput(EntrySink& sink) : sink_(sink) {}
-  void put(uint8_t* data, std::size_t size) override { sink_.put(data, size); }
+  explicit PlainOutput(rtl::ByteSink& sink) : sink_(sink) {}
+  int put(uint8_t* data, std::size_t size) override { return sink_.write(data, size) ? ACE_OK : ACE_STOPPED; }
 
  private:
-  EntrySink& sink_;
+  rtl::ByteSink& sink_;
 };
 
 }  // namespace zud::unace

@@ -6,13 +6,24 @@
 
 #include "platform/unace/AceBlockedOutput.h"
 #include "platform/unace/AceDecryptingSource.h"
-#include "platform/unace/AceError.h"
 #include "platform/unace/AceOutputFile.h"
+#include "platform/unace/AceResult.h"
 
 namespace zud::unace {
 namespace {
 
 constexpr uint8_t kFirstVersionWithBlowfish = 20;
+
+int decodeStored(uint64_t size, rtl::ByteSource& packed, rtl::ByteSink& sink) {
+  uint8_t buffer[1 << 16];
+  for (uint64_t left = size; left > 0;) {
+    const std::size_t got = packed.read(buffer, static_cast<std::size_t>(std::min<uint64_t>(left, sizeof buffer)));
+    ACE_CHECK(got != 0, ACE_READ_ERROR);
+    ACE_CHECK(sink.write(buffer, got), ACE_STOPPED);
+    left -= got;
+  }
+  return ACE_OK;
+}
 
 }  // namespace
 
@@ -22,57 +33,34 @@ AceSession::AceSession(const AceOpenArchiveData& data)
 int AceSession::readHeader(AceHeaderData& header) {
   // An entry of a solid archive that was never processed still feeds the dictionary. Its own failure
   // belongs to that entry; a failure of the walk shows in the next step.
-  if (entry_ && !entryProcessed_ && archive_.solid()) {
-    try {
-      processFile(ACE_SKIP, nullptr);
-    } catch (const AceError&) {
-    }
-  }
+  if (entry_ && !entryProcessed_ && archive_.solid()) processFile(ACE_SKIP, nullptr);
   entry_.reset();
-  const auto entry = archive_.nextEntry();
-  if (!entry) return ACE_END_OF_ARCHIVE;
-  entry_ = *entry;
+  FileHeader entry;
+  if (const int result = archive_.nextEntry(entry); result != ACE_OK) return result;
+  entry_ = entry;
   entryProcessed_ = false;
 
   std::memset(header.FileName, 0, sizeof header.FileName);
-  std::memcpy(header.FileName, entry->name.data(), std::min(entry->name.size(), sizeof header.FileName - 1));
-  header.Flags = entry->flags;
-  header.UnpSize = static_cast<uint32_t>(entry->origSize);
-  header.FileCRC = entry->crc;
-  header.FileTime = entry->fileTime;
-  header.UnpSize64 = entry->origSize;
-  header.FileAttr = entry->attributes;
+  std::memcpy(header.FileName, entry.name.data(), std::min(entry.name.size(), sizeof header.FileName - 1));
+  header.Flags = entry.flags;
+  header.UnpSize = static_cast<uint32_t>(entry.origSize);
+  header.FileCRC = entry.crc;
+  header.FileTime = entry.fileTime;
+  header.UnpSize64 = entry.origSize;
+  header.FileAttr = entry.attributes;
   return ACE_OK;
 }
 
-void AceSession::decodeLz77(const FileHeader& entry, ByteSource& packed, Lz77Output& out) {
+int AceSession::decodeLz77(const FileHeader& entry, rtl::ByteSource& packed, Lz77Output& out) {
   if (!archive_.solid()) lz77_.reset();
   BitReader in(packed);
-  lz77_.decode(in, entry.origSize, entry.dictionaryBits(), out);
+  return lz77_.decode(in, entry.origSize, entry.dictionaryBits(), out);
 }
 
-void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
-  // An encrypted entry is read through the cipher, from a fresh start for every entry.
-  std::optional<DecryptingSource> decrypted;
-  if (entry.flags & kFlagPassword) {
-    // Archives made before version 2.0 use a cipher of their own, which this library does not know.
-    if (archive_.versionCreated() < kFirstVersionWithBlowfish) fail(ACE_UNSUPPORTED_METHOD);
-    if (password_.empty()) fail(ACE_BAD_PASSWORD);
-    decrypted.emplace(archive_, password_);
-  }
-  ByteSource& packed = decrypted ? static_cast<ByteSource&>(*decrypted) : archive_;
+int AceSession::decode(const FileHeader& entry, rtl::ByteSource& packed, EntrySink& sink) {
   switch (entry.method) {
-    case kMethodStored: {
-      uint8_t buffer[1 << 16];
-      uint64_t left = entry.origSize;
-      while (left > 0) {
-        const std::size_t got = packed.read(buffer, static_cast<std::size_t>(std::min<uint64_t>(left, sizeof buffer)));
-        if (got == 0) fail(ACE_READ_ERROR);
-        sink.put(buffer, got);
-        left -= got;
-      }
-      return;
-    }
+    case kMethodStored:
+      return decodeStored(entry.origSize, packed, sink);
     case kMethodLz77: {
       PlainOutput out(sink);
       return decodeLz77(entry, packed, out);
@@ -82,8 +70,29 @@ void AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
       return decodeLz77(entry, packed, out);
     }
     default:
-      fail(ACE_UNSUPPORTED_METHOD);
+      return ACE_UNSUPPORTED_METHOD;
   }
+}
+
+// The decoder's result, unless a layer below or the sink stopped it: then their reason.
+int AceSession::decodeEntry(const FileHeader& entry, EntrySink& sink) {
+  int result = ACE_OK;
+  int sourceFailure = ACE_OK;
+  if (entry.flags & kFlagPassword) {
+    // Archives made before version 2.0 use a cipher of their own, which this library does not know.
+    ACE_CHECK(archive_.versionCreated() >= kFirstVersionWithBlowfish, ACE_UNSUPPORTED_METHOD);
+    ACE_CHECK(!password_.empty(), ACE_BAD_PASSWORD);
+    // An encrypted entry is read through the cipher, from a fresh start for every entry.
+    DecryptingSource decrypted(archive_, password_);
+    result = decode(entry, decrypted, sink);
+    sourceFailure = decrypted.failure();
+  } else {
+    result = decode(entry, archive_, sink);
+  }
+  if (archive_.failure() != ACE_OK) return archive_.failure();
+  if (sourceFailure != ACE_OK) return sourceFailure;
+  if (sink.failure() != ACE_OK) return sink.failure();
+  return result;
 }
 
 int AceSession::processFile(int operation, const char* destPath) {
@@ -99,13 +108,12 @@ int AceSession::processFile(int operation, const char* destPath) {
   if (operation == ACE_EXTRACT) output = std::make_unique<OutputFile>(destPath);
   EntrySink sink(processData_, output.get());
   const bool encrypted = (entry.flags & kFlagPassword) != 0;
-  try {
-    decodeEntry(entry, sink);
-  } catch (const AceError& error) {
-    if (error.code == ACE_CRC_ERROR && encrypted) return ACE_BAD_PASSWORD;
-    throw;
-  }
-  if (sink.crc() != entry.crc) return encrypted ? ACE_BAD_PASSWORD : ACE_CRC_ERROR;
+  int result = decodeEntry(entry, sink);
+  if (result == ACE_OK) result = archive_.finishEntry();
+  if (result == ACE_OK && sink.crc() != archive_.entryCrc()) result = ACE_CRC_ERROR;
+  // Data that decode to nonsense under a wrong key are damage only in appearance.
+  if (result == ACE_CRC_ERROR && encrypted) return ACE_BAD_PASSWORD;
+  if (result != ACE_OK) return result;
   if (output) output->commit(entry.fileTime, entry.attributes);
   return ACE_OK;
 }

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/rtl/ByteStreams.h"
 #include "platform/unace/AceArchive.h"
+#include "platform/unace/AceEntrySink.h"
 #include "platform/unace/AceLz77.h"
 #include "platform/unace/unace.h"
 
@@ -13,16 +15,18 @@ namespace zud::unace {
 
 class AceSession {
  public:
-  // Throws AceError when the archive cannot be opened.
   explicit AceSession(const AceOpenArchiveData& data);
 
+  // Opens the archive: ACE_OK or the reason it cannot be opened.
+  int open() { return archive_.open(); }
   int readHeader(AceHeaderData& header);
   int processFile(int operation, const char* destPath);
   void setPassword(const char* password) { password_ = password ? password : ""; }
 
  private:
-  void decodeEntry(const FileHeader& entry, EntrySink& sink);
-  void decodeLz77(const FileHeader& entry, ByteSource& packed, Lz77Output& out);
+  int decodeEntry(const FileHeader& entry, EntrySink& sink);
+  int decode(const FileHeader& entry, rtl::ByteSource& packed, EntrySink& sink);
+  int decodeLz77(const FileHeader& entry, rtl::ByteSource& packed, Lz77Output& out);
 
   AceArchive archive_;
   AceProcessDataProc processData_;

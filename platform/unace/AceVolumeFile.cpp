@@ -6,9 +6,6 @@
 
 #include <cerrno>
 
-#include "platform/unace/AceError.h"
-#include "platform/unace/unace.h"
-
 namespace zud::unace {
 
 std::unique_ptr<VolumeFile> VolumeFile::open(const std::string& name) {
@@ -24,17 +21,18 @@ std::unique_ptr<VolumeFile> VolumeFile::open(const std::string& name) {
 
 VolumeFile::~VolumeFile() { ::close(fd_); }
 
-void VolumeFile::readExact(uint64_t offset, void* buffer, std::size_t size) const {
-  if (offset > size_ || size > size_ - offset) fail(ACE_READ_ERROR);
+bool VolumeFile::readExact(uint64_t offset, void* buffer, std::size_t size) const {
+  if (offset > size_ || size > size_ - offset) return false;
   auto* out = static_cast<char*>(buffer);
   while (size > 0) {
     const ssize_t got = ::pread(fd_, out, size, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) fail(ACE_READ_ERROR);
+    if (got <= 0) return false;
     out += got;
     offset += static_cast<uint64_t>(got);
     size -= static_cast<std::size_t>(got);
   }
+  return true;
 }
 
 }  // namespace zud::unace

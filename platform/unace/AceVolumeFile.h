@@ -17,8 +17,8 @@ class VolumeFile {
   VolumeFile& operator=(const VolumeFile&) = delete;
 
   uint64_t size() const { return size_; }
-  // Reads exactly `size` bytes at `offset` or throws ACE_READ_ERROR.
-  void readExact(uint64_t offset, void* buffer, std::size_t size) const;
+  // Reads exactly `size` bytes at `offset`; false when the file holds fewer or cannot be read.
+  [[nodiscard]] bool readExact(uint64_t offset, void* buffer, std::size_t size) const;
 
  private:
   VolumeFile(int fd, uint64_t size) : fd_(fd), size_(size) {}

@@ -7,6 +7,7 @@
 
 #include "platform/unrar/RarFormat.h"
 #include "platform/unrar/VolumeFile.h"
+#include "platform/unrar/crypt/PasswordKeys.h"
 
 namespace zud::unrar {
 
@@ -14,9 +15,10 @@ struct Block {
   uint64_t pos = 0;  // where the block starts in its volume
   BlockHead head;
   std::vector<unsigned char> header;  // HEAD_SIZE bytes
+  uint64_t storedSize = 0;            // the bytes the header takes in the volume
   uint64_t dataSize = 0;
 
-  uint64_t dataPos() const { return pos + head.headSize; }
+  uint64_t dataPos() const { return pos + storedSize; }
   uint64_t next() const { return offsetAfter(dataPos(), dataSize); }
 };
 
@@ -24,5 +26,10 @@ struct Block {
 // inside the header (or before `pos`) or cannot be read; RAR_BAD_ARCHIVE for a header too short for
 // its own fields.
 int readBlock(const VolumeFile& volume, uint64_t pos, Block& block);
+
+// The same in an archive whose headers are encrypted: an 8-byte salt, then the header in whole AES
+// blocks. RAR_BAD_PASSWORD without a password, and for a header that the password does not decrypt
+// into one that passes its checksum (a wrong password makes any size and checksum of it).
+int readEncryptedBlock(const VolumeFile& volume, uint64_t pos, rarcrypt::PasswordKeys& keys, Block& block);
 
 }  // namespace zud::unrar

@@ -5,7 +5,8 @@
 namespace zud::unrar {
 
 DecoderChoice DecoderSet::choose(const FileHeader& entry) {
-  if (entry.flags & kFileEncrypted) return {nullptr, RAR_BAD_PASSWORD};
+  if (!(entry.flags & kFileSolid)) chainBroken_ = false;
+  else if (chainBroken_) return {nullptr, RAR_BAD_DATA};
   if (entry.method == kMethodStore) return {&stored_, 0};
   if (Rar20EntryDecoder::takes(entry)) return {&rar20_, 0};
   if (Rar29EntryDecoder::takes(entry)) return {&rar29_, 0};
@@ -14,8 +15,16 @@ DecoderChoice DecoderSet::choose(const FileHeader& entry) {
 }
 
 bool DecoderSet::decodesWhenSkipped(const FileHeader& entry) const {
-  return !(entry.flags & kFileEncrypted) && !entry.isDirectory() &&
-         (Rar20EntryDecoder::takes(entry) || Rar29EntryDecoder::takes(entry));
+  return !entry.isDirectory() && (Rar20EntryDecoder::takes(entry) || Rar29EntryDecoder::takes(entry));
+}
+
+void DecoderSet::keepStateBefore(const FileHeader& entry) {
+  savedRar20_.reset();
+  if (Rar20EntryDecoder::takes(entry)) savedRar20_.emplace(rar20_);
+}
+
+void DecoderSet::restoreState() {
+  if (savedRar20_) rar20_ = *savedRar20_;
 }
 
 }  // namespace zud::unrar

@@ -2,6 +2,8 @@
 // here can handle is refused before any of its data is read.
 #pragma once
 
+#include <optional>
+
 #include "platform/unrar/EntryDecoder.h"
 #include "platform/unrar/Rar20EntryDecoder.h"
 #include "platform/unrar/Rar29EntryDecoder.h"
@@ -23,10 +25,21 @@ class DecoderSet {
   // every entry for the ones after it to come out right.
   bool decodesWhenSkipped(const FileHeader& entry) const;
 
+  // Keeps the state that a solid entry starts from, so that after a wrong password the entry can be
+  // decoded again from there; the next call replaces it.
+  void keepStateBefore(const FileHeader& entry);
+  // Goes back to the state kept last.
+  void restoreState();
+  // The caller has moved on from an entry that failed: the solid entries after it, whose data build on
+  // it, give RAR_BAD_DATA until a non-solid entry starts afresh.
+  void breakChain() { chainBroken_ = true; }
+
  private:
   StoredDecoder stored_;
   Rar20EntryDecoder rar20_;
+  std::optional<Rar20EntryDecoder> savedRar20_;
   Rar29EntryDecoder rar29_;
+  bool chainBroken_ = false;
 };
 
 }  // namespace zud::unrar

@@ -50,7 +50,7 @@ int EntryDataReader::nextPart() {
   uint64_t pos = volumes_.firstBlock();
   Block block;
   for (;;) {
-    if (readBlock(volumes_.current(), pos, block) != RAR_SUCCESS) return RAR_BROKEN_CHAIN;
+    if (volumes_.readBlock(pos, block) != RAR_SUCCESS) return RAR_BROKEN_CHAIN;
     if (block.head.type == kFileHead) break;
     if (block.head.type == kEndArcHead) return RAR_BROKEN_CHAIN;
     pos = block.next();

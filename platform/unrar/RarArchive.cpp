@@ -8,6 +8,7 @@
 #include "platform/unrar/EntryDataReader.h"
 #include "platform/unrar/EntryOutput.h"
 #include "platform/unrar/OutputFile.h"
+#include "platform/unrar/crypt/DecryptingSource.h"
 
 namespace zud::unrar {
 namespace {
@@ -41,22 +42,19 @@ int RarArchive::open(const std::string& path, std::unique_ptr<RarArchive>& out) 
   std::unique_ptr<RarArchive> archive(new RarArchive());
   if (int r = archive->volumes_.openFirst(path)) return r;
   archive->pos_ = archive->volumes_.firstBlock();
+  archive->volumes_.setHeaderKeys(&archive->keys_);
   out = std::move(archive);
   return RAR_SUCCESS;
 }
 
-RarArchive::~RarArchive() { std::fill(password_.begin(), password_.end(), '\0'); }
-
-void RarArchive::setPassword(const char* password) {
-  std::fill(password_.begin(), password_.end(), '\0');
-  password_ = password ? password : "";
-}
+void RarArchive::setPassword(const char* password) { keys_.setPassword(password ? password : ""); }
 
 int RarArchive::readHeader(RARHeaderData& record) {
+  if (pending_ && pending_->failed) decoders_.breakChain();
   pending_.reset();
   for (;;) {
     Block block;
-    if (int r = readBlock(volumes_.current(), pos_, block)) {
+    if (int r = volumes_.readBlock(pos_, block)) {
       // Volumes of old sets have no end block to say that another one follows: a volume that ends
       // between two blocks continues in the next one when that is there, and is the last one when not.
       if (r != RAR_END_ARCHIVE || !volumes_.isVolumeSet() || !volumes_.nextIsPresent()) return r;
@@ -82,16 +80,24 @@ int RarArchive::readHeader(RARHeaderData& record) {
     if (nameLength >= sizeof(record.FileName)) return RAR_SMALL_BUFFER;
     fillRecord(*header, nameLength, record);
     bool crcOk = header->crcOk;
-    pending_ = Pending{EntryInfo{std::move(*header), std::move(block.header)}, block.dataPos()};
+    pending_ = Pending{EntryInfo{std::move(*header), std::move(block.header)}, block.dataPos(),
+                       volumes_.current().path()};
     return crcOk ? RAR_SUCCESS : RAR_BAD_DATA;
   }
 }
 
 int RarArchive::processFile(int operation, const char* destName) {
-  // Only the entry of the last header read: a second call must not touch the data after it.
+  // Only the entry of the last header read: a second call must not touch the data after it, except
+  // after a wrong password, when the caller may try another one on the same entry.
   if (!pending_) return RAR_BAD_ARCHIVE;
-  Pending entry = std::move(*pending_);
-  pending_.reset();
+  int r = processPending(operation, destName);
+  if (r == RAR_BAD_PASSWORD) pending_->failed = true;
+  else pending_.reset();
+  return r;
+}
+
+int RarArchive::processPending(int operation, const char* destName) {
+  const Pending entry = *pending_;  // a callback may read the next header meanwhile
   switch (operation) {
     case RAR_SKIP:
       // A skipped entry of a solid archive is decoded all the same, its data going to the data
@@ -116,21 +122,42 @@ int RarArchive::decodeEntry(const Pending& entry, int operation, const char* des
 
   DecoderChoice choice = decoders_.choose(header);
   if (!choice.decoder) return choice.refusal;
+  const bool encrypted = header.flags & kFileEncrypted;
+  std::unique_ptr<rarcrypt::BlockCipher> cipher;
+  if (encrypted) {
+    if (!keys_.hasPassword()) return RAR_BAD_PASSWORD;
+    cipher = keys_.entryCipher(header.unpVer, header.salt);
+    if (!cipher) return RAR_UNKNOWN_FORMAT;
+  }
+  // A second attempt starts again from the first part.
+  if (volumes_.current().path() != entry.volume) {
+    if (int r = volumes_.reopen(entry.volume)) return r;
+  }
 
   std::unique_ptr<OutputFile> file;
   if (extract) {
     if (int r = OutputFile::create(destName, file)) return r;
   }
   EntryDataReader reader(volumes_, header, entry.dataPos);
+  // A stored entry is padded to the cipher's blocks: its data end at UNP_SIZE.
+  std::optional<rarcrypt::DecryptingSource> decrypted;
+  if (cipher) decrypted.emplace(reader, std::move(cipher), header.method == kMethodStore ? header.unpSize : UINT64_MAX);
+  rtl::ByteSource& packed = decrypted ? static_cast<rtl::ByteSource&>(*decrypted) : reader;
+  if (encrypted && (header.flags & kFileSolid)) decoders_.keepStateBefore(header);
   EntryOutput output(dataProc_, file.get());
-  int r = choice.decoder->decode(entry.info, reader, output);
+  int r = choice.decoder->decode(entry.info, packed, output);
   // The ends' own reasons outrank what the decoder made of data that ended or stopped early.
   if (reader.failure() != RAR_SUCCESS) r = reader.failure();
   else if (output.failure() != RAR_SUCCESS) r = output.failure();
   if (r == RAR_SUCCESS) r = reader.finish();
   pos_ = reader.partEnd();
+  if (r == RAR_SUCCESS && (output.count() != header.unpSize || output.crc() != reader.finalCrc())) r = RAR_BAD_DATA;
+  // Encrypted data that do not decode or fail their CRC were decrypted with a wrong key.
+  if (r == RAR_BAD_DATA && encrypted) {
+    if (header.flags & kFileSolid) decoders_.restoreState();
+    return RAR_BAD_PASSWORD;
+  }
   if (r != RAR_SUCCESS) return r;
-  if (output.count() != header.unpSize || output.crc() != reader.finalCrc()) return RAR_BAD_DATA;
   if (!file) return RAR_SUCCESS;
   bool readOnly = header.hostOs != kHostUnix && (header.attr & 0x01);
   return file->commit(modificationTime(header.fileTime), readOnly);

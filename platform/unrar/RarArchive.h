@@ -10,6 +10,7 @@
 #include "platform/unrar/DecoderDispatch.h"
 #include "platform/unrar/EntryDecoder.h"
 #include "platform/unrar/VolumeSet.h"
+#include "platform/unrar/crypt/PasswordKeys.h"
 #include "platform/unrar/unrar.h"
 
 namespace zud::unrar {
@@ -18,8 +19,6 @@ class RarArchive {
  public:
   // RAR_SUCCESS with `out` set, or the open result.
   static int open(const std::string& path, std::unique_ptr<RarArchive>& out);
-
-  ~RarArchive();
 
   int readHeader(RARHeaderData& record);
   int processFile(int operation, const char* destName);
@@ -31,12 +30,15 @@ class RarArchive {
  private:
   RarArchive() = default;
 
-  // The entry that readHeader returned and processFile has not yet taken.
+  // The entry that readHeader returned and processFile has not yet taken (or has to take again).
   struct Pending {
     EntryInfo info;
     uint64_t dataPos = 0;
+    std::string volume;  // the volume of its first part
+    bool failed = false;  // processed with a wrong password
   };
 
+  int processPending(int operation, const char* destName);
   int decodeEntry(const Pending& entry, int operation, const char* destName);
 
   VolumeSet volumes_;
@@ -44,7 +46,7 @@ class RarArchive {
   std::optional<Pending> pending_;
   DecoderSet decoders_;
   RARProcessDataProc dataProc_ = nullptr;
-  std::string password_;
+  rarcrypt::PasswordKeys keys_;
 };
 
 }  // namespace zud::unrar

@@ -1,5 +1,7 @@
 #include "platform/unrar/RarFormat.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Crc32.h"
 
 namespace zud::unrar {
@@ -47,9 +49,15 @@ std::optional<FileHeader> parseFileHeader(std::span<const unsigned char> header)
   if (header.size() - offset < nameSize) return std::nullopt;
   h.nameOffset = offset;
   h.name.assign(reinterpret_cast<const char*>(p + offset), nameSize);
-  // A comment inside the header, as old archives have it, is left out of the checksum.
-  h.crcOk = headerCrcMatches(header) ||
-            ((h.flags & kFileComment) && headerCrcMatches(header.first(offset + nameSize)));
+  offset += nameSize;
+  // Like the main header, an old file header with a comment inside covers only the fields up to the
+  // name by its checksum.
+  h.crcOk = headerCrcMatches(header) || ((h.flags & kFileComment) && headerCrcMatches(header.first(offset)));
+  // A salt that does not fit is left out: the key made without it then fails as a wrong password.
+  if ((h.flags & kFileSalt) && header.size() - offset >= 8) {
+    h.salt.emplace();
+    std::copy_n(p + offset, 8, h.salt->begin());
+  }
   return h;
 }
 

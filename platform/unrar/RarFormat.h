@@ -2,6 +2,7 @@
 // one header from its bytes. Every multi-byte number is little-endian.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,11 +40,12 @@ inline constexpr uint16_t kMainEncryptedHeaders = 0x0080;
 inline constexpr uint16_t kFileSplitBefore = 0x0001;
 inline constexpr uint16_t kFileSplitAfter = 0x0002;
 inline constexpr uint16_t kFileEncrypted = 0x0004;
-inline constexpr uint16_t kFileComment = 0x0008;  // old archives: a comment inside the header
+inline constexpr uint16_t kFileComment = 0x0008;  // a comment of old archives follows the name
 inline constexpr uint16_t kFileSolid = 0x0010;
 inline constexpr uint16_t kFileWindowMask = 0x00E0;
 inline constexpr uint16_t kFileDirectory = 0x00E0;  // all window bits set
 inline constexpr uint16_t kFileLarge = 0x0100;      // high 32 bits of both sizes follow ATTR
+inline constexpr uint16_t kFileSalt = 0x0400;       // an 8-byte salt for the key follows the name
 
 // End block flags.
 inline constexpr uint16_t kEndNextVolume = 0x0001;
@@ -87,9 +89,12 @@ struct FileHeader {
   uint32_t attr = 0;
   std::string name;            // NAME_SIZE bytes as stored
   std::size_t nameOffset = 0;  // where the name starts inside the header
+  std::optional<std::array<uint8_t, 8>> salt;
   bool crcOk = false;
 
   bool isDirectory() const;
+  // Where the fields after the name and the salt start inside the header.
+  std::size_t fieldsAfterSalt() const { return nameOffset + name.size() + (salt ? salt->size() : 0); }
   // The attribute word as the engine reads it: 0x10 or 0x20 for Unix hosts, else ATTR.
   uint32_t reportedAttr() const;
 };

@@ -12,14 +12,13 @@ int VolumeSet::readMainHeader(const VolumeFile& volume, uint64_t& firstBlock, ui
   if (!marker) return RAR_BAD_ARCHIVE;
   if (marker->rar5) return RAR_UNKNOWN_FORMAT;
   Block main;
-  int r = readBlock(volume, marker->offset + sizeof(kMarker), main);
+  int r = zud::unrar::readBlock(volume, marker->offset + sizeof(kMarker), main);
   if (r != RAR_SUCCESS) return RAR_BAD_ARCHIVE;
   if (main.head.type != kMainHead || main.head.headSize < kMainHeadSize) return RAR_BAD_ARCHIVE;
   // Old archives with a comment inside the main header cover only its fixed fields by the checksum.
   bool crcOk = headerCrcMatches(main.header) ||
                headerCrcMatches(std::span<const unsigned char>(main.header).first(kMainHeadSize));
   if (!crcOk) return RAR_BAD_ARCHIVE;
-  if (main.head.flags & kMainEncryptedHeaders) return RAR_BAD_PASSWORD;
   firstBlock = main.next();
   flags = main.head.flags;
   return RAR_SUCCESS;
@@ -31,6 +30,24 @@ int VolumeSet::openFirst(const std::string& path) {
   if (int r = readMainHeader(*volume, firstBlock_, mainFlags_)) return r;
   current_ = std::move(volume);
   return RAR_SUCCESS;
+}
+
+int VolumeSet::reopen(const std::string& path) {
+  auto volume = VolumeFile::open(path);
+  uint64_t firstBlock = 0;
+  uint16_t flags = 0;
+  if (!volume || readMainHeader(*volume, firstBlock, flags) != RAR_SUCCESS) return RAR_BROKEN_CHAIN;
+  current_ = std::move(volume);
+  firstBlock_ = firstBlock;
+  return RAR_SUCCESS;
+}
+
+int VolumeSet::readBlock(uint64_t pos, Block& block) const {
+  if (mainFlags_ & kMainEncryptedHeaders) {
+    if (!headerKeys_) return RAR_BAD_PASSWORD;
+    return readEncryptedBlock(*current_, pos, *headerKeys_, block);
+  }
+  return zud::unrar::readBlock(*current_, pos, block);
 }
 
 bool VolumeSet::nextIsPresent() const {

@@ -23,7 +23,7 @@ enum {
   RAR_WRITE_ERROR = 19,
   RAR_SMALL_BUFFER = 20,
   RAR_BROKEN_CHAIN = 21,  // a volume is missing or does not continue the entry, or a callback stopped
-  RAR_BAD_PASSWORD = 22,  // encrypted data or headers, which this library does not decrypt
+  RAR_BAD_PASSWORD = 22,  // encrypted data or headers without a password, or with one that does not fit
 };
 
 // Operations of RARProcessFile.
@@ -77,7 +77,10 @@ RAR_EXPORT int RARReadHeader(void* handle, struct RARHeaderData* header);
 RAR_EXPORT int RARProcessFile(void* handle, int operation, const char* destPath, const char* destName);
 RAR_EXPORT void RARSetChangeVolProc(void* handle, RARChangeVolProc proc);
 RAR_EXPORT void RARSetProcessDataProc(void* handle, RARProcessDataProc proc);
-// Stored for the entries processed after it; no decoder of this library decrypts yet.
+// The password (UTF-8) for the entries processed and the encrypted headers read after it; null or
+// empty is none. The library keeps no copy of a password it has been given once it is replaced or
+// the archive is closed. After RARProcessFile has given RAR_BAD_PASSWORD the entry stays pending: a
+// further RARProcessFile decodes it again from its first byte with the password set then.
 RAR_EXPORT void RARSetPassword(void* handle, const char* password);
 
 #ifdef __cplusplus

@@ -26,9 +26,8 @@ std::string withSlashes(std::string name) {
   return name;
 }
 
-// A fixture archive, and the entry of it that the library refuses (packed in the sound mode, or
-// encrypted by an archiver older than 2.0), if any: that entry ends with a failed verdict and leaves no
-// file.
+// A fixture archive, and the entry of it that the library refuses (encrypted by an archiver older than
+// 2.0), if any: that entry ends with a failed verdict and leaves no file.
 struct AceFixtureCase {
   const char* archive;
   const char* refused;
@@ -69,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AceFixtureCase{"ace/onefile.ace", nullptr}, AceFixtureCase{"ace/ZGFX2.ace", nullptr},
                     AceFixtureCase{"ace/Patch.ace", nullptr}, AceFixtureCase{"ace/ALCHT.ACE", nullptr},
                     AceFixtureCase{"ace/trps.ace", nullptr},
-                    AceFixtureCase{"ace/dir2.ace", "dir2/notification.wav"},
-                    AceFixtureCase{"ace/multivol2.ace", "multivol2/notification.wav"},
+                    AceFixtureCase{"ace/dir2.ace", nullptr}, AceFixtureCase{"ace/multivol2.ace", nullptr},
                     AceFixtureCase{"ace/passwd2.ace", nullptr}, AceFixtureCase{"ace/passwd.ace", "passwd.m4"}));
 
 TEST(AceFixtureHeaders, TheWalkFindsEveryFileAndDirectoryEntry) {

@@ -1,5 +1,5 @@
-// Encrypted RAR entries: the password dialogue and what a failed one does to the run. The library
-// decrypts nothing yet, so every password it is given fails.
+// Encrypted RAR entries: the password dialogue and what a failed one does to the run, on entries that
+// no password decrypts (eight bytes that are not even one cipher block).
 #include <gtest/gtest.h>
 
 #include <filesystem>

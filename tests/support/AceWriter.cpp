@@ -48,7 +48,7 @@ AceWriter& AceWriter::file(const Entry& entry) {
   put(body, entry.fileTime, 4);
   put(body, entry.attributes, 4);
   put(body, entry.crc ? entry.crc : aceCrc(entry.data), 4);
-  put(body, 0, 1);  // stored
+  put(body, entry.method, 1);
   put(body, 0, 1);
   put(body, 0x000A, 2);
   put(body, 0, 2);

@@ -1,4 +1,4 @@
-// Builds ACE archives with stored entries for tests: main headers, 32- and 64-bit file headers,
+// Builds ACE archives for tests, with stored entries or packed data made elsewhere: main headers, 32- and 64-bit file headers,
 // recovery records and entries split over volumes, each header with its checksum.
 #pragma once
 
@@ -30,6 +30,7 @@ class AceWriter {
     uint32_t attributes = 0x20;
     uint32_t fileTime = 0x5A2B6C3D;
     bool header64 = false;
+    uint8_t method = 0;  // 0 stored, 1 LZ77, 2 blocked: then `data` is the packed stream
   };
   AceWriter& file(const Entry& entry);
   AceWriter& directory(const std::string& name);

@@ -18,6 +18,19 @@ class Window {
   // may run a few bytes past its end into bytes no distance reaches any more. Left uninitialised:
   // nothing is read from the window before it has been written.
   explicit Window(std::size_t size) { allocate(size); }
+  // A copy holds the same history: the state a solid entry starts from, kept for a second attempt.
+  Window(const Window& other) : Window(other.size()) { *this = other; }
+  Window& operator=(const Window& other) {
+    if (this != &other) {
+      if (size() != other.size()) allocate(other.size());
+      std::memcpy(bytes_.get(), other.bytes_.get(), other.size());
+      written_ = other.written_;
+      flushed_ = other.flushed_;
+    }
+    return *this;
+  }
+  Window(Window&&) = default;
+  Window& operator=(Window&&) = default;
 
   // A window of `size` bytes without history.
   void allocate(std::size_t size) {

@@ -48,16 +48,6 @@ PpmModel::PpmModel() {
   for (unsigned i = 0; i < 256; ++i) hb2Flag_[i] = i < 0x40 ? 0 : 8;
 }
 
-uint32_t PpmModel::successorOf(const State* state) {
-  uint32_t successor;
-  std::memcpy(&successor, state->successor, sizeof successor);
-  return successor;
-}
-
-void PpmModel::setSuccessor(State* state, uint32_t successor) {
-  std::memcpy(state->successor, &successor, sizeof successor);
-}
-
 void PpmModel::start(unsigned maxOrder) {
   maxOrder_ = maxOrder;
   broken_ = false;
@@ -195,10 +185,11 @@ int PpmModel::decodeMasked(PpmRangeDecoder& coder) {
         broken_ = true;
         return -1;
       }
-      if (!masked(state->symbol)) {
-        high += state->freq;
-        candidates_[found++] = state;
-      }
+      // Without a branch: the slot is overwritten unless the symbol counts.
+      const unsigned counts = masked(state->symbol) ? 0 : 1;
+      candidates_[found] = state;
+      found += counts;
+      high += state->freq & (0u - counts);
     }
 
     uint32_t escapeFreq;

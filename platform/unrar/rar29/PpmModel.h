@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/unrar/rar29/PpmRangeDecoder.h"
 #include "platform/unrar/rar29/PpmSubAllocator.h"
@@ -51,8 +52,14 @@ class PpmModel {
     uint8_t count;
   };
 
-  static uint32_t successorOf(const State* state);
-  static void setSuccessor(State* state, uint32_t successor);
+  static uint32_t successorOf(const State* state) {
+    uint32_t successor;
+    std::memcpy(&successor, state->successor, sizeof successor);
+    return successor;
+  }
+  static void setSuccessor(State* state, uint32_t successor) {
+    std::memcpy(state->successor, &successor, sizeof successor);
+  }
   static State* oneState(Context* context) { return reinterpret_cast<State*>(&context->summFreq); }
   Context* context(uint32_t ref) const { return reinterpret_cast<Context*>(memory_.at(ref)); }
   State* states(const Context* context) const {

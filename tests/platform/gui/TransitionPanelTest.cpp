@@ -1,4 +1,7 @@
 #include "platform/gui/TransitionPanel.h"
+
+#include <QTest>
+
 #include "tests/platform/gui/GuiEnvironment.h"
 #include "tests/platform/gui/TestForms.h"
 
@@ -118,6 +121,30 @@ TEST_F(TransitionPanel, EveryEffectDrawsItsHalfwayFrameAsItsNameSays) {
           << "effect " << c.effect << " at " << p.x << "," << p.y;
     EXPECT_EQ(Pixels(panel->Widget()).pixel(160, 120), qRgb(0, 255, 0));
   }
+}
+
+// The user clicks into a field of the window shown and types; the window then leaves the panel. The
+// window and the panel can afterwards be freed in the order the shutdown frees them.
+TEST_F(TransitionPanel, AWindowThatHadTheKeyboardFocusLeavesNothingOfItBehind) {
+  RegisterLoadingProbe();
+  TAllControlsForm* withField = nullptr;
+  app->CreateForm(withField);
+  panel->Show(withField);
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  QWidget* field = withField->NameEdit->Widget();
+  QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(field->hasFocus());
+  withField->NameEdit->SetText("");
+  QTest::keyClicks(field, "typed");
+  EXPECT_EQ(withField->NameEdit->Text(), "typed");
+
+  panel->Show(a);
+  EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(host.focusWidget(), nullptr);
+  delete withField;
+  delete panel;
+  EXPECT_EQ(host.focusWidget(), nullptr);
 }
 
 TEST_F(TransitionPanel, AWindowFreedDuringItsTransitionLeavesThePreviousOneShown) {

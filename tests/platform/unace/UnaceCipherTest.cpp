@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/ByteStreams.h"
 #include "platform/unace/AceBlowfish.h"
 #include "platform/unace/AceDecryptingSource.h"
-#include "platform/unace/AceError.h"
 #include "platform/unace/unace.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/Fixtures.h"
@@ -86,7 +86,7 @@ TEST(AceBlowfish, MatchesThePublishedVectorsForKeysOfEveryLength) {
 }
 
 // Packed data handed out in pieces of at most `piece` bytes.
-class PieceSource : public unace::ByteSource {
+class PieceSource : public rtl::ByteSource {
  public:
   PieceSource(Bytes data, std::size_t piece) : data_(std::move(data)), piece_(piece) {}
   std::size_t read(uint8_t* buffer, std::size_t size) override {
@@ -103,7 +103,7 @@ class PieceSource : public unace::ByteSource {
 };
 
 // Everything the source delivers, read `request` bytes at a time.
-Bytes drain(unace::ByteSource& source, std::size_t request) {
+Bytes drain(rtl::ByteSource& source, std::size_t request) {
   Bytes out;
   std::vector<uint8_t> buffer(request);
   while (const std::size_t got = source.read(buffer.data(), buffer.size()))
@@ -147,12 +147,9 @@ TEST(AceDecryptingSource, PackedDataEndingInsideABlockAreDamage) {
   unace::DecryptingSource source(packed, "password");
   uint8_t buffer[64];
   EXPECT_EQ(source.read(buffer, sizeof buffer), 8u);
-  try {
-    source.read(buffer, sizeof buffer);
-    ADD_FAILURE() << "no error";
-  } catch (const unace::AceError& error) {
-    EXPECT_EQ(error.code, ACE_READ_ERROR);
-  }
+  EXPECT_EQ(source.failure(), ACE_OK);
+  EXPECT_EQ(source.read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(source.failure(), ACE_READ_ERROR);
 }
 
 }  // namespace

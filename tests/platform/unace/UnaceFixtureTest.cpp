@@ -66,17 +66,12 @@ TEST_F(UnaceFixtures, EveryListedOutputMatchesItsMd5) {
   struct Case {
     const char* archive;
     const char* password;
-    std::set<std::string> soundEntries;  // packed in the sound mode, which is refused as unsupported
   };
+  // dir2 and multivol2 hold a wave file packed in the 16-bit sound mode.
   const Case cases[] = {
-      {"ace/onefile.ace", nullptr, {}},
-      {"ace/ZGFX2.ace", nullptr, {}},
-      {"ace/Patch.ace", nullptr, {}},
-      {"ace/ALCHT.ACE", nullptr, {}},
-      {"ace/trps.ace", nullptr, {}},
-      {"ace/dir2.ace", nullptr, {"dir2/notification.wav"}},
-      {"ace/multivol2.ace", nullptr, {"multivol2/notification.wav"}},
-      {"ace/passwd2.ace", "1234", {}},
+      {"ace/onefile.ace", nullptr}, {"ace/ZGFX2.ace", nullptr},   {"ace/Patch.ace", nullptr},
+      {"ace/ALCHT.ACE", nullptr},   {"ace/trps.ace", nullptr},    {"ace/dir2.ace", nullptr},
+      {"ace/multivol2.ace", nullptr}, {"ace/passwd2.ace", "1234"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
@@ -95,19 +90,11 @@ TEST_F(UnaceFixtures, EveryListedOutputMatchesItsMd5) {
         continue;
       }
       std::filesystem::create_directories(target.parent_path());
-      const bool sound = c.soundEntries.count(withSlashes(header.FileName)) > 0;
-      EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, target.c_str()),
-                sound ? ACE_UNSUPPORTED_METHOD : ACE_OK)
+      EXPECT_EQ(UnaceLibrary().ACEProcessFile(archive.handle(), ACE_EXTRACT, target.c_str()), ACE_OK)
           << header.FileName;
     }
     EXPECT_EQ(read, ACE_END_OF_ARCHIVE);
-    for (const auto& [name, sum] : md5List(c.archive)) {
-      if (c.soundEntries.count(name)) {
-        EXPECT_FALSE(std::filesystem::exists(out / name)) << name;
-      } else {
-        EXPECT_EQ(md5Of(out / name), sum) << name;
-      }
-    }
+    for (const auto& [name, sum] : md5List(c.archive)) EXPECT_EQ(md5Of(out / name), sum) << name;
   }
 }
 

@@ -1,5 +1,7 @@
 // Volumes: an entry continued at any byte, a boundary between entries, the volume callback's two modes
 // and their answers, and the checks on each new volume.
+#include <array>
+
 #include "tests/platform/unace/UnaceTestBase.h"
 #include "tests/support/AceWriter.h"
 
@@ -40,6 +42,45 @@ TEST_F(SplitArchive, AnEntryContinuesAtAnyByte) {
     EXPECT_EQ(callbackLog().data, content_ + "tail");
     ASSERT_EQ(callbackLog().volumeCalls.size(), 1u);
     EXPECT_EQ(callbackLog().volumeCalls[0], std::make_pair(path("v.c00").string(), int{ACE_VOL_NOTIFY}));
+  }
+}
+
+// Each part's header carries the CRC of the data up to its own end; the last part's is the whole entry's.
+TEST_F(SplitArchive, TheLastPartsCrcDecides) {
+  const std::string_view whole = content_;
+  const uint32_t wrong = AceWriter::aceCrc("something else");
+  struct Case {
+    const char* name;
+    std::array<uint32_t, 3> crcs;
+    int result;
+  };
+  const Case cases[] = {
+      {"each part's CRC covers the data so far",
+       {AceWriter::aceCrc(whole.substr(0, 600)), AceWriter::aceCrc(whole.substr(0, 1500)), AceWriter::aceCrc(whole)},
+       ACE_OK},
+      {"a wrong last CRC", {AceWriter::aceCrc(whole), AceWriter::aceCrc(whole), wrong}, ACE_CRC_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto part = [&](std::size_t from, std::size_t to, std::size_t index, uint16_t flags) {
+      return AceWriter::Entry{.name = "big", .data = whole.substr(from, to - from), .origSize = whole.size(),
+                              .crc = c.crcs[index], .flags = flags};
+    };
+    AceWriter(kMulti, 0).file(part(0, 600, 0, AceWriter::kContinuedAfter)).save(path("v.ace"));
+    AceWriter(kMulti, 1)
+        .file(part(600, 1500, 1, AceWriter::kContinuedBefore | AceWriter::kContinuedAfter))
+        .save(path("v.c00"));
+    AceWriter(kMulti, 2).file(part(1500, whole.size(), 2, AceWriter::kContinuedBefore)).save(path("v.c01"));
+    for (const int operation : {ACE_TEST, ACE_EXTRACT}) {
+      callbackLog() = CallbackLog{};
+      OpenedArchive archive(path("v.ace"));
+      const Walk w = walk(archive.handle(), operation);
+      EXPECT_EQ(w.results, std::vector<int>{c.result});
+      EXPECT_EQ(w.end, ACE_END_OF_ARCHIVE);
+      EXPECT_EQ(callbackLog().data, content_);
+      EXPECT_EQ(std::filesystem::exists(path("out-1")), operation == ACE_EXTRACT && c.result == ACE_OK);
+      std::filesystem::remove(path("out-1"));
+    }
   }
 }
 

@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureWalk, ::testing::ValuesIn(kFixtures), 
   return name;
 });
 
-TEST(FixtureOpen, LaterFormatsAndEncryptedHeadersAreRefusedAtOpen) {
+TEST(FixtureOpen, LaterFormatsAreRefusedAtOpen) {
   UNRAR_REQUIRE_LIBRARY();
   const struct {
     const char* archive;
@@ -344,7 +344,6 @@ TEST(FixtureOpen, LaterFormatsAndEncryptedHeadersAreRefusedAtOpen) {
   } cases[] = {
       {"test_read_format_rar5_stored.rar", RAR_UNKNOWN_FORMAT},
       {"test_read_format_rar5_multiple_files.rar", RAR_UNKNOWN_FORMAT},
-      {"test_read_format_rar_encryption_header.rar", RAR_BAD_PASSWORD},
   };
   for (const auto& c : cases) {
     std::string relative = std::string("rar/") + c.archive;

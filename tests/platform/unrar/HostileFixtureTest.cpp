@@ -31,7 +31,9 @@ TEST_P(HostileFixture, EntriesFailCleanlyOrComeOutRight) {
   std::vector<int> got;
   for (const auto& r : results) {
     got.push_back(r.process);
-    if (r.process == 0) EXPECT_TRUE(r.crcMatches) << r.name;
+    if (r.process == 0) {
+      EXPECT_TRUE(r.crcMatches) << r.name;
+    }
   }
   EXPECT_EQ(got, GetParam().results);
 }

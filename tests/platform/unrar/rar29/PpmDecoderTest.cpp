@@ -3,7 +3,11 @@
 // sequences (literals, matches, the end) that stands in for the LZ decoder around it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,6 +101,84 @@ std::vector<zud::test::RarEntry> entriesOf(const std::string& fixture) {
   return zud::test::readRarEntries(zud::test::fixturePath(fixture));
 }
 
+// Block headers: the flags byte, the memory size and escape bytes it announces, and whether the
+// block can start.
+struct HeaderCase {
+  const char* what;
+  std::vector<uint8_t> before;  // a block decoded first (its header and four coder bytes), or none
+  std::vector<uint8_t> header;
+  bool starts;
+  uint8_t escape;
+};
+
+class PpmBlockHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(PpmBlockHeader, StartsOrRefuses) {
+  PpmDecoder decoder;
+  if (!GetParam().before.empty()) {
+    VectorInput first(GetParam().before);
+    ASSERT_TRUE(decoder.beginBlock(first));
+  }
+  std::vector<uint8_t> block = GetParam().header;
+  block.insert(block.end(), {0, 0, 0, 0});
+  VectorInput input(block);
+  EXPECT_EQ(decoder.beginBlock(input), GetParam().starts);
+  EXPECT_EQ(decoder.escapeChar(), GetParam().escape);
+  // A started block decodes (all-zero data pick the first symbol of each context); a refused one
+  // leaves nothing to decode.
+  if (GetParam().starts) {
+    EXPECT_GE(decoder.decodeByte(), 0);
+  } else {
+    EXPECT_EQ(decoder.decodeByte(), -1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PpmBlockHeader,
+    ::testing::Values(
+        HeaderCase{"smallest model: 1 MiB, order 2", {}, {0xA1, 0x00}, true, 2},
+        HeaderCase{"largest model: 256 MiB, order 64, escape 7", {}, {0xFF, 0xFF, 7}, true, 7},
+        HeaderCase{"order 1 is refused", {}, {0xA0, 0x00}, false, 2},
+        HeaderCase{"no model to go on with", {}, {0x85}, false, 2},
+        HeaderCase{"a new escape without a model still counts", {}, {0xC5, 9}, false, 9},
+        HeaderCase{"the model goes on, the escape with it", {0xE3, 0x00, 5, 0, 0, 0, 0}, {0x80}, true, 5},
+        HeaderCase{"the model goes on with a new escape", {0xA3, 0x00, 0, 0, 0, 0}, {0xC0, 4}, true, 4},
+        HeaderCase{"a restart replaces a larger model", {0xBF, 0xFF, 0, 0, 0, 0}, {0xA4, 0x02}, true, 2}),
+    [](const auto& info) {
+      std::string name;
+      for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+// Damage ends the model: the next block needs a restart. Dropping the model (a non-solid entry)
+// does the same and brings the escape back to 2.
+TEST(PpmModelLifetime, DamageAndDropEndTheModel) {
+  const std::vector<uint8_t> restart = {0xE5, 0x03, 6, 0, 0, 0, 0};
+  const std::vector<uint8_t> goOn = {0x80, 0, 0, 0, 0};
+  {
+    PpmDecoder decoder;
+    // A code beyond every symbol of the root context, then an escape from it: damaged data.
+    VectorInput damaged({0xE5, 0x03, 6, 0xFF, 0xFF, 0xFF, 0xFF});
+    ASSERT_TRUE(decoder.beginBlock(damaged));
+    EXPECT_EQ(decoder.decodeByte(), -1);
+    EXPECT_EQ(decoder.decodeByte(), -1);
+    VectorInput next(goOn);
+    EXPECT_FALSE(decoder.beginBlock(next));
+    VectorInput again(restart);
+    EXPECT_TRUE(decoder.beginBlock(again));
+    EXPECT_GE(decoder.decodeByte(), 0);
+  }
+  {
+    PpmDecoder decoder;
+    VectorInput first(restart);
+    ASSERT_TRUE(decoder.beginBlock(first));
+    decoder.dropModel();
+    EXPECT_EQ(decoder.escapeChar(), 2);
+    VectorInput next(goOn);
+    EXPECT_FALSE(decoder.beginBlock(next));
+  }
+}
+
 struct FixtureCase {
   const char* fixture;
   std::vector<std::string> names;  // entries made only of PPMd blocks, with the entries before them
@@ -161,6 +243,51 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PpmDamagedFixture,
                                            "rar/junrar-hostile-ppm-ps-mask.rar",
                                            "rar/test_read_format_rar_ppmd_use_after_free.rar",
                                            "rar/test_read_format_rar_ppmd_use_after_free2.rar"));
+
+// Cut anywhere or with a bit flipped, a valid stream must end in an error or in wrong bytes (the
+// check for a cut spares the last bytes, which the range decoder may not need), never crash or hang.
+TEST(PpmDamagedFixture, CutOrFlippedStreamStaysSafe) {
+  ZUD_REQUIRE_FIXTURE("rar/junrar-legit-maxmb63.rar");
+  const auto entry = entriesOf("rar/junrar-legit-maxmb63.rar").at(0);
+  auto decodeDamaged = [&](std::vector<uint8_t> packed) {
+    PpmDecoder decoder;
+    std::vector<uint8_t> window;
+    VectorInput input(std::move(packed));
+    const auto bytes = decodePpmEntry(decoder, input, entry.unpSize, window);
+    return bytes && zud::rtl::crc32(bytes->data(), bytes->size()) == entry.fileCrc;
+  };
+  for (std::size_t cut = 0; cut + 8 < entry.packed.size(); cut += 37) {
+    EXPECT_FALSE(decodeDamaged({entry.packed.begin(), entry.packed.begin() + static_cast<std::ptrdiff_t>(cut)}))
+        << cut;
+  }
+  for (std::size_t bit = 0; bit < entry.packed.size() * 8; bit += 211) {
+    auto flipped = entry.packed;
+    flipped[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
+    decodeDamaged(std::move(flipped));
+  }
+}
+
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The largest model (256 MiB) for an entry of 48 KB: the model's memory is reserved, and only what the model
+// uses becomes resident.
+TEST(PpmModelMemory, LargeModelForSmallEntryStaysSmall) {
+  ZUD_REQUIRE_FIXTURE("rar/junrar-hostile-maxmb255.rar");
+  const auto entry = entriesOf("rar/junrar-hostile-maxmb255.rar").at(0);
+  ASSERT_EQ(entry.packed.at(1), 255);  // the memory size byte: the largest model, 256 MiB
+  const std::size_t before = residentBytes();
+  PpmDecoder decoder;
+  std::vector<uint8_t> window;
+  VectorInput input(entry.packed);
+  ASSERT_TRUE(decodePpmEntry(decoder, input, entry.unpSize, window).has_value());
+  EXPECT_LT(residentBytes() - before, std::size_t{16} << 20);
+}
 
 }  // namespace
 }  // namespace zud::rar29::test
