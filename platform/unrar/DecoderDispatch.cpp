@@ -21,10 +21,16 @@ bool DecoderSet::decodesWhenSkipped(const FileHeader& entry) const {
 void DecoderSet::keepStateBefore(const FileHeader& entry) {
   savedRar20_.reset();
   if (Rar20EntryDecoder::takes(entry)) savedRar20_.emplace(rar20_);
+  if (Rar29EntryDecoder::takes(entry)) {
+    rar29_.keepState();
+  } else {
+    rar29_.forgetState();
+  }
 }
 
 void DecoderSet::restoreState() {
   if (savedRar20_) rar20_ = *savedRar20_;
+  rar29_.restoreState();
 }
 
 }  // namespace zud::unrar

@@ -67,8 +67,35 @@ void Decoder::reset() {
   ppm_.dropModel();
   filters_.reset();
   ppmBlock_ = false;
+  ppmUsed_ = false;
   needBlockHeader_ = true;
   historyIntact_ = true;
+}
+
+std::unique_ptr<Decoder::Snapshot> Decoder::snapshot() const {
+  return std::make_unique<Snapshot>(Snapshot{window_, main_, distances_, lowDistances_, lengths_, tableLengths_,
+                                             filters_, oldDistances_, lastDistance_, lastLength_, lastLowDistance_,
+                                             lowDistanceRepeats_, ppmBlock_, ppmUsed_, needBlockHeader_,
+                                             historyIntact_});
+}
+
+void Decoder::restore(const Snapshot& saved) {
+  window_ = saved.window;
+  main_ = saved.main;
+  distances_ = saved.distances;
+  lowDistances_ = saved.lowDistances;
+  lengths_ = saved.lengths;
+  tableLengths_ = saved.tableLengths;
+  filters_ = saved.filters;
+  oldDistances_ = saved.oldDistances;
+  lastDistance_ = saved.lastDistance;
+  lastLength_ = saved.lastLength;
+  lastLowDistance_ = saved.lastLowDistance;
+  lowDistanceRepeats_ = saved.lowDistanceRepeats;
+  ppmBlock_ = saved.ppmBlock;
+  ppmUsed_ = saved.ppmUsed;
+  needBlockHeader_ = saved.needBlockHeader;
+  historyIntact_ = saved.historyIntact && !saved.ppmUsed;
 }
 
 // The window holds twice what a distance may reach: the dictionary, or for a non-solid entry no
@@ -130,6 +157,7 @@ bool Decoder::readBlockHeader() {
   reader_.need32();
   if (reader_.exhausted()) return false;
   ppmBlock_ = reader_.peek(1) != 0;
+  ppmUsed_ = ppmUsed_ || ppmBlock_;
   if (ppmBlock_ ? !ppm_.beginBlock(ppmInput_) : !readTables()) return false;
   needBlockHeader_ = false;
   return !reader_.exhausted();
