@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/unrar/EntryDecoder.h"
+#include "platform/unrar/Rar15EntryDecoder.h"
 #include "platform/unrar/Rar20EntryDecoder.h"
 #include "platform/unrar/Rar29EntryDecoder.h"
 #include "platform/unrar/StoredDecoder.h"
@@ -36,6 +37,8 @@ class DecoderSet {
 
  private:
   StoredDecoder stored_;
+  Rar15EntryDecoder rar15_;
+  std::optional<Rar15EntryDecoder> savedRar15_;
   Rar20EntryDecoder rar20_;
   std::optional<Rar20EntryDecoder> savedRar20_;
   Rar29EntryDecoder rar29_;

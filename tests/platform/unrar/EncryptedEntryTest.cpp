@@ -33,6 +33,7 @@ struct FixtureCase {
 
 const FixtureCase kFixtures[] = {
     {"rarfile-rar202-comment-psw.rar", "password", {{"FILE1.TXT", 0}, {"FILE2.TXT", 0}}},
+    {"junrar-rar15-password-compressed.rar", "password", {{"SECRET.TXT", 0}}},
     {"junrar-rar20-password-compressed.rar", "password", {{"SECRET.TXT", 0}}},
     {"test_read_format_rar4_encrypted.rar", "password", {{"a.txt", 0}, {"b.txt", 0}, {"c.txt", 0}, {"d.txt", 22}}},
     {"test_read_format_rar4_encrypted.rar", "password2", {{"a.txt", 0}, {"b.txt", 22}, {"c.txt", 0}, {"d.txt", 0}}},
