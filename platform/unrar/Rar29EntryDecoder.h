@@ -16,8 +16,12 @@ class Rar29EntryDecoder final : public EntryDecoder {
 
   int decode(const EntryInfo& entry, rtl::ByteSource& in, rtl::ByteSink& out) override;
 
-  // The state before a solid entry, for a second attempt at it (see rar29::Decoder::snapshot).
-  void keepState() { saved_ = decoder_.snapshot(); }
+  // The state before a solid entry, for a second attempt at it (see rar29::Decoder::snapshot); false
+  // when it cannot be kept.
+  bool keepState() {
+    saved_ = decoder_.snapshot();
+    return saved_ != nullptr;
+  }
   void forgetState() { saved_.reset(); }
   void restoreState() {
     if (saved_) decoder_.restore(*saved_);

@@ -73,10 +73,10 @@ void Decoder::reset() {
 }
 
 std::unique_ptr<Decoder::Snapshot> Decoder::snapshot() const {
+  if (ppmUsed_) return nullptr;
   return std::make_unique<Snapshot>(Snapshot{window_, main_, distances_, lowDistances_, lengths_, tableLengths_,
                                              filters_, oldDistances_, lastDistance_, lastLength_, lastLowDistance_,
-                                             lowDistanceRepeats_, ppmBlock_, ppmUsed_, needBlockHeader_,
-                                             historyIntact_});
+                                             lowDistanceRepeats_, ppmBlock_, needBlockHeader_, historyIntact_});
 }
 
 void Decoder::restore(const Snapshot& saved) {
@@ -93,9 +93,9 @@ void Decoder::restore(const Snapshot& saved) {
   lastLowDistance_ = saved.lastLowDistance;
   lowDistanceRepeats_ = saved.lowDistanceRepeats;
   ppmBlock_ = saved.ppmBlock;
-  ppmUsed_ = saved.ppmUsed;
+  ppmUsed_ = false;
   needBlockHeader_ = saved.needBlockHeader;
-  historyIntact_ = saved.historyIntact && !saved.ppmUsed;
+  historyIntact_ = saved.historyIntact;
 }
 
 // The window holds twice what a distance may reach: the dictionary, or for a non-solid entry no

@@ -41,7 +41,7 @@ class Decoder {
 
   // The state a solid entry starts from, kept for a second attempt at it (after a wrong password):
   // window, tables, histories and pending filters. The PPMd model (up to 256 MiB) is not copied: once
-  // a model is in use, a restored decoder gives BadData for a solid entry, as after any failure.
+  // a PPMd block has been met since the last non-solid entry, there is no snapshot (null).
   struct Snapshot;
   std::unique_ptr<Snapshot> snapshot() const;
   void restore(const Snapshot& saved);
@@ -114,7 +114,7 @@ struct Decoder::Snapshot {
   std::array<uint32_t, 4> oldDistances;
   uint32_t lastDistance, lastLength, lastLowDistance;
   unsigned lowDistanceRepeats;
-  bool ppmBlock, ppmUsed, needBlockHeader, historyIntact;
+  bool ppmBlock, needBlockHeader, historyIntact;
 };
 
 }  // namespace zud::rar29
