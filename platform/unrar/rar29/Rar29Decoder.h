@@ -73,6 +73,7 @@ class Decoder {
   bool readBlockHeader();
   bool readTables();
   Break decodeLz(uint64_t end, rtl::ByteSink& sink);
+  void decodeLiterals(uint64_t end);
   Break decodePpm(uint64_t end, rtl::ByteSink& sink);
   Break readFilter(uint8_t flags, auto&& nextByte);
   void readEndOfEntry();
