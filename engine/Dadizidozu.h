@@ -1,6 +1,6 @@
 // Dadizidozu: turns the compressed data of one ZIP entry into the entry's bytes. The core owns what the
 // methods share: the input buffer fed by the entry's read channel, the 32768-byte output window with its
-// write-out and running CRC-32, and the bit reader, byte output and history ring of the older methods.
+// write-out, and the bit reader, byte output and history ring of the older methods.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,11 @@ struct DecodeOutcome {
 };
 
 // The component's read and write channel as the decoders see it (ReadMethod and ExtractWriteMethod):
-// the byte source of the entry's compressed data (already decrypted) and the byte sink of the window,
-// which checksums what it writes. The sink answers false when the output refused the bytes or the run
-// was cancelled meanwhile; cancelled() tells the two apart. The source and the sink are the shared
-// shape; a spanned set's next disk is an addition, because only inflate may continue there.
+// the byte source of the entry's compressed data (already decrypted) and the byte sink of the window;
+// the extractor's sink checksums what it writes, as for stored entries. The sink answers false when the
+// output refused the bytes or the run was cancelled meanwhile; cancelled() tells the two apart, and the
+// decoders also ask it between blocks. The source and the sink are the shared shape; a spanned set's
+// next disk is an addition, because only inflate may continue a disk's data there.
 class EntryChannel : public rtl::ByteSource, public rtl::ByteSink {
  public:
   // Inflate only: the disk's data ended although the entry's compressed data goes on. A spanned archive
