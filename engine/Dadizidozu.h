@@ -77,6 +77,12 @@ class EntryDecoder {
     }
     return readBitsSlow(count);
   }
+  // The next `count` (1..31) bits without taking them; false, with nothing taken, when fewer remain.
+  bool peekBits(unsigned count, uint32_t& value) {
+    if (bitCount_ < count && !fillBits(count)) return false;
+    value = static_cast<uint32_t>(bitBuffer_ & ((uint64_t{1} << count) - 1));
+    return true;
+  }
   // Writes what the window holds.
   void flushWindow();
   // Appends a byte to the window; a full window is written at once.
@@ -92,6 +98,9 @@ class EntryDecoder {
     historyPos_ = (historyPos_ + 1) & (historySize_ - 1);
   }
   uint8_t historyByte(uint32_t position) const { return history_[position & (historySize_ - 1)]; }
+  // Appends `length` bytes copied from `back` (1..ring size) bytes behind the end of the history ring,
+  // as many as the entry's declared size leaves room for.
+  void copyHistory(uint32_t back, uint32_t length);
   uint32_t historyPos() const { return historyPos_; }
   uint32_t historySize() const { return historySize_; }
   // Sizes the ring (4096 or 8192), zeroes it and starts it at position 0.
@@ -109,6 +118,8 @@ class EntryDecoder {
   // Refills the input buffer once it is used up; false when the entry's data has ended.
   bool refillInput(bool acrossDisks);
   int32_t readBitsSlow(unsigned count);
+  // Reads input into the bit buffer until it holds `count` bits; false when the data ends first.
+  bool fillBits(unsigned count);
   // Writes the window's first n bytes (n > 0) and keeps them as inflate's history; a refusing sink
   // ends the decoding.
   void writeWindow(int32_t n);
