@@ -10,8 +10,9 @@
 #include <map>
 #include <string>
 
+#include "bench/CountingSink.h"
 #include "platform/unrar/rar20/Rar20Decoder.h"
-#include "tests/platform/unrar/rar20/Rar20TestIo.h"
+#include "tests/support/MemoryByteStreams.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RarEntries.h"
 
@@ -19,15 +20,7 @@ namespace {
 
 using namespace zud::rar20;
 
-class CountingSink : public zud::rtl::ByteSink {
- public:
-  bool write(uint8_t* data, std::size_t size) override {
-    benchmark::DoNotOptimize(data);
-    total += size;
-    return true;
-  }
-  uint64_t total = 0;
-};
+using zud::bench::CountingSink;
 
 const std::vector<zud::test::RarEntry>& entries() {
   static const auto list = zud::test::readRarEntries(zud::test::fixturePath("rar/RAR250.RAR"));
@@ -38,8 +31,8 @@ std::vector<uint8_t> unpackedArchive() {
   std::vector<uint8_t> out;
   Decoder decoder;
   for (const auto& entry : entries()) {
-    test::MemorySource source(entry.packed);
-    test::CollectingSink sink;
+    zud::test::MemorySource source(entry.packed);
+    zud::test::CollectingSink sink;
     if (decoder.decode(source, entry.unpSize, entry.solid(), sink) != Status::Ok) return {};
     out.insert(out.end(), sink.bytes.begin(), sink.bytes.end());
   }
@@ -52,7 +45,7 @@ void Rar20Decode(benchmark::State& state) {
   uint64_t total = 0;
   for (auto _ : state) {
     for (const auto& entry : entries()) {
-      test::MemorySource source(entry.packed);
+      zud::test::MemorySource source(entry.packed);
       CountingSink sink;
       if (decoder.decode(source, entry.unpSize, entry.solid(), sink) != Status::Ok)
         return state.SkipWithError("decoding failed");

@@ -1,8 +1,10 @@
 // unrar-extract [--password P] LIBRARY ARCHIVE DESTDIR: extracts every entry of ARCHIVE through the RAR
 // library's seven functions, below DESTDIR, and prints one line per entry: its name, the result of
 // RARProcessFile and whether the CRC-32 of the data delivered to the data callback matches the
-// header's FileCRC. The password, when given, is set before the first header is read, so that
-// encrypted headers can be read too. Exits non-zero on any failure.
+// header's FileCRC, then the process's peak resident size. The password, when given, is set before
+// the first header is read, so that encrypted headers can be read too. Exits non-zero on any failure.
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -95,5 +97,8 @@ int main(int argc, char** argv) {
     failed = true;
   }
   rar.RARCloseArchive(handle);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident size %ld KiB\n", usage.ru_maxrss);
   return failed ? 1 : 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/unrar/rar20/Rar20Decoder.h"
-#include "tests/platform/unrar/rar20/Rar20TestIo.h"
+#include "tests/support/MemoryByteStreams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace zud::rar20;
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> parts[2] = {{stream.begin(), stream.begin() + split},
                                          {stream.begin() + split, stream.end()}};
   for (int i = 0; i < (twoEntries ? 2 : 1); ++i) {
-    test::MemorySource source(parts[i], 1 + (data[0] & 0x3F));
-    test::CollectingSink sink;
+    zud::test::MemorySource source(parts[i], 1 + (data[0] & 0x3F));
+    zud::test::CollectingSink sink;
     const Status status = decoder.decode(source, unpacked, i == 1, sink);
     if (sink.bytes.size() > unpacked) std::abort();
     if (status == Status::Ok && sink.bytes.size() != unpacked) std::abort();

@@ -5,8 +5,9 @@
 #include <optional>
 
 #include "platform/unrar/EntryDecoder.h"
-#include "platform/unrar/LibarchiveDecoder.h"
+#include "platform/unrar/Rar15EntryDecoder.h"
 #include "platform/unrar/Rar20EntryDecoder.h"
+#include "platform/unrar/Rar29EntryDecoder.h"
 #include "platform/unrar/StoredDecoder.h"
 
 namespace zud::unrar {
@@ -21,8 +22,8 @@ struct DecoderChoice {
 class DecoderSet {
  public:
   DecoderChoice choose(const FileHeader& entry);
-  // True when skipping the entry in a solid archive must still decode it: the RAR 2.0 window has to
-  // see every entry for the ones after it to come out right.
+  // True when skipping the entry in a solid archive must still decode it: the window has to see
+  // every entry for the ones after it to come out right.
   bool decodesWhenSkipped(const FileHeader& entry) const;
 
   // Keeps the state that a solid entry starts from, so that after a wrong password the entry can be
@@ -37,9 +38,11 @@ class DecoderSet {
 
  private:
   StoredDecoder stored_;
-  LibarchiveDecoder rar29_;
+  Rar15EntryDecoder rar15_;
+  std::optional<Rar15EntryDecoder> savedRar15_;
   Rar20EntryDecoder rar20_;
   std::optional<Rar20EntryDecoder> savedRar20_;
+  Rar29EntryDecoder rar29_;
   bool chainBroken_ = false;
 };
 

@@ -99,7 +99,7 @@ int RarArchive::processPending(int operation, const char* destPath, const char* 
   const Pending entry = *pending_;  // a callback may read the next header meanwhile
   switch (operation) {
     case RAR_SKIP:
-      // A skipped entry of a solid RAR 2.0 archive is decoded all the same, its data going to the data
+      // A skipped entry of a solid archive is decoded all the same, its data going to the data
       // callback only (the engine counts them for progress).
       if (volumes_.isSolid() && decoders_.decodesWhenSkipped(entry.info.header))
         return decodeEntry(entry, operation, destPath, destName);

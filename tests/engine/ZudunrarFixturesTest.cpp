@@ -57,8 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"test_read_format_rar_subblock.rar", 1, 0, {}},
                       FixtureCase{"test_read_format_rar_noeof.rar", 1, 0, {}},
                       FixtureCase{"test_read_format_rar_unicode.rar", 4, 0, {}},
-                      // The second entry of the solid archive is refused by the library: the run ends.
-                      FixtureCase{"test_read_format_rar4_solid.rar", 1, 1, {}},
+                      FixtureCase{"test_read_format_rar4_solid.rar", 2, 0, {}},
+                      FixtureCase{"test_read_format_rar3_lowdist_reset.rar", 1, 0, {}},
+                      FixtureCase{"rarfile-seektest.rar", 2, 0, {}},
+                      FixtureCase{"junrar-BoatModernEnglish-audio-text-unpack30.rar", 2, 0, {}},
+                      FixtureCase{"junrar-legit-maxmb63.rar", 1, 0, {}},
+                      FixtureCase{"junrar-hostile-maxmb255.rar", 1, 0, {}},
                       // No password handler: the first encrypted entry ends the run.
                       FixtureCase{"test_read_format_rar4_encrypted.rar", 1, 0, {Err_msgs::InvalidPassword}},
                       FixtureCase{"test_rar_multivolume_single_file.part1.rar", 1, 0, {}},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/unrar/lz/CodeTables.h"
+
 namespace zud::rar20 {
 namespace {
 
@@ -13,31 +15,19 @@ constexpr unsigned kNewTables = 269;
 constexpr unsigned kFirstLength = 270;     // 270..297: a length, then a distance code
 constexpr unsigned kAudioNewTables = 256;  // in an audio table
 
-// Extra bits of each length, distance and short-distance code; the codes' bases follow from them,
-// each base being the previous one plus the values its extra bits cover.
-constexpr std::array<uint8_t, 28> kLengthBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
-                                                 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+using lz::basesOf;
+using lz::distanceBonus;
+using lz::kLengthBase;
+using lz::kLengthBits;
+using lz::kShortBase;
+using lz::kShortBits;
+
+// Extra bits of each distance code; the bases follow from them.
 constexpr std::array<uint8_t, 48> kDistanceBits = {
     0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
     11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-constexpr std::array<uint8_t, 8> kShortBits = {2, 2, 3, 4, 5, 6, 6, 6};
-
-template <std::size_t N>
-constexpr std::array<uint32_t, N> basesOf(const std::array<uint8_t, N>& bits) {
-  std::array<uint32_t, N> bases{};
-  for (std::size_t i = 1; i < N; ++i) bases[i] = bases[i - 1] + (1u << bits[i - 1]);
-  return bases;
-}
-constexpr auto kLengthBase = basesOf(kLengthBits);
 constexpr auto kDistanceBase = basesOf(kDistanceBits);
-constexpr auto kShortBase = basesOf(kShortBits);
-static_assert(kLengthBase[27] == 224 && kShortBase[7] == 192);
-static_assert(kDistanceBase[47] + (1u << kDistanceBits[47]) == Window::kMaxDistance);
-
-// Longer distances make short matches worthless, so their lengths are sent reduced.
-uint32_t distanceBonus(uint32_t distance) {
-  return (distance >= 0x2000 ? 1 : 0) + (distance >= 0x40000 ? 1 : 0);
-}
+static_assert(kDistanceBase[47] + (1u << kDistanceBits[47]) == 1u << 20);
 
 // The code-length table: 19 symbols, sent with 4 bits each.
 constexpr unsigned kLengthCodes = 19;
@@ -103,7 +93,7 @@ bool Decoder::readTables() {
     reader_.need32();
     length = static_cast<uint8_t>(reader_.take(4));
   }
-  HuffmanTable lengthTable;
+  lz::HuffmanTable lengthTable;
   if (!lengthTable.build(codeLengths)) return false;
 
   std::array<uint8_t, kMaxTableLengths> lengths{};

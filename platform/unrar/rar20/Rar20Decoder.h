@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "platform/unrar/rar20/Rar20Audio.h"
-#include "platform/unrar/rar20/Rar20BitReader.h"
-#include "platform/unrar/rar20/Rar20Huffman.h"
-#include "platform/unrar/rar20/Rar20Window.h"
+#include "platform/unrar/lz/BitReader.h"
+#include "platform/unrar/lz/HuffmanTable.h"
+#include "platform/unrar/lz/Window.h"
 
 namespace zud::rar20 {
 
@@ -33,6 +33,9 @@ class Decoder {
   static constexpr unsigned kRepeatCodes = 28;
   static constexpr unsigned kAudioCodes = 257;  // 256 errors and the table switch
   static constexpr unsigned kMaxTableLengths = kAudioCodes * AudioPredictor::kMaxChannels;
+  // The largest distance of the format is 1 MiB; the window is twice that (see lz::Window).
+  static constexpr uint32_t kMaxDistance = 1u << 20;
+  static constexpr std::size_t kWindowSize = std::size_t{2} * kMaxDistance;
 
   void reset();
   bool readTables();
@@ -44,12 +47,12 @@ class Decoder {
   };
   Match readMatch(unsigned symbol);
 
-  BitReader reader_;
-  Window window_;
-  HuffmanTable literals_;
-  HuffmanTable distances_;
-  HuffmanTable repeatLengths_;
-  std::array<HuffmanTable, AudioPredictor::kMaxChannels> audioTables_;
+  lz::BitReader reader_;
+  lz::Window window_{kWindowSize};
+  lz::HuffmanTable literals_;
+  lz::HuffmanTable distances_;
+  lz::HuffmanTable repeatLengths_;
+  std::array<lz::HuffmanTable, AudioPredictor::kMaxChannels> audioTables_;
   AudioPredictor audio_;
   // The code lengths of the last tables read, which a new table may update instead of replacing.
   std::array<uint8_t, kMaxTableLengths> lengths_{};

@@ -33,6 +33,7 @@ struct FixtureCase {
 
 const FixtureCase kFixtures[] = {
     {"rarfile-rar202-comment-psw.rar", "password", {{"FILE1.TXT", 0}, {"FILE2.TXT", 0}}},
+    {"junrar-rar15-password-compressed.rar", "password", {{"SECRET.TXT", 0}}},
     {"junrar-rar20-password-compressed.rar", "password", {{"SECRET.TXT", 0}}},
     {"test_read_format_rar4_encrypted.rar",
      "password",
@@ -135,6 +136,27 @@ TEST(EncryptedEntries, SolidEntryTriedAgainStartsFromTheStateBeforeIt) {
     UnrarLibrary().RARSetPassword(archive.handle(), "password");
     EXPECT_EQ(archive.process(RAR_TEST), 0);
     EXPECT_EQ(callbackLog().dataCrc(), entries[i].fileCrc);
+  }
+  EXPECT_EQ(archive.read().result, RAR_END_ARCHIVE);
+}
+
+// The same with RAR 2.9 data: the decoder's window and tables go back to where the entry started.
+TEST(EncryptedEntries, SolidRar29EntryTriedAgainStartsFromTheStateBeforeIt) {
+  UNRAR_REQUIRE_LIBRARY();
+  ZUD_REQUIRE_FIXTURE("rar/test_read_format_rar4_solid_encrypted.rar");
+  Archive archive(fixturePath("rar/test_read_format_rar4_solid_encrypted.rar"));
+  UnrarLibrary().RARSetPassword(archive.handle(), "password");
+  ASSERT_EQ(archive.read().result, 0);
+  EXPECT_EQ(archive.process(RAR_TEST), 0);
+  for (const char* name : {"b.txt", "c.txt", "d.txt"}) {
+    SCOPED_TRACE(name);
+    const Header h = archive.read();
+    ASSERT_EQ(h.name(), name);
+    UnrarLibrary().RARSetPassword(archive.handle(), "not it");
+    EXPECT_EQ(archive.process(RAR_TEST), RAR_BAD_PASSWORD);
+    UnrarLibrary().RARSetPassword(archive.handle(), "password");
+    EXPECT_EQ(archive.process(RAR_TEST), 0);
+    EXPECT_EQ(callbackLog().dataCrc(), h.record.FileCRC);
   }
   EXPECT_EQ(archive.read().result, RAR_END_ARCHIVE);
 }

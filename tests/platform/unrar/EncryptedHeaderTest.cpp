@@ -29,7 +29,7 @@ const HeaderCase kArchives[] = {
     {"test_read_format_rar4_solid_encrypted_filenames.rar",
      "password",
      {"a.txt", "b.txt", "c.txt", "d.txt"},
-     false},
+     true},
     // Hashed as UTF-16LE.
     {"junrar-rar3-nonascii-password.rar", "пароль密码ü", {"file1.txt"}, true},
 };

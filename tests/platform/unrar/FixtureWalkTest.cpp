@@ -74,7 +74,7 @@ const std::vector<FixtureCase> kFixtures = {
     {"test_read_format_rar4_solid.rar",
      {
          {"testfile.png", 0x8080, 84, 87, 0, 0xafb0ac62, 0x2a210000, 29, 0x35, 0x20, 0},
-         {"testfile.jpg", 0x8090, 182, 220, 0, 0xda70b16c, 0x2a210000, 29, 0x35, 0x20, 14},
+         {"testfile.jpg", 0x8090, 182, 220, 0, 0xda70b16c, 0x2a210000, 29, 0x35, 0x20, 0},
      }},
     {"test_read_format_rar4_encrypted.rar",
      {
@@ -249,6 +249,22 @@ const std::vector<FixtureCase> kFixtures = {
          {"testdir\\testsubdir", 0x90e0, 0, 0, 3, 0x00000000, 0x423b5f33, 20, 0x30, 0x10, 0},
          {"testdir", 0x90e0, 0, 0, 3, 0x00000000, 0x423b5f71, 20, 0x30, 0x10, 0},
          {"testemptydir", 0x90e0, 0, 0, 3, 0x00000000, 0x423b5f27, 20, 0x30, 0x10, 0},
+     }},
+    {"junrar-BoatModernEnglish-regular-unpack15-dos.rar",
+     {
+         {"BOATMO~1.WAV", 0x8000, 42742, 56464, 0, 0x82d2ed89, 0x546a104a, 15, 0x35, 0x20, 0},
+         {"LICENSE.TXT", 0x8000, 99, 107, 0, 0x8eaf20c4, 0x546a10a5, 15, 0x35, 0x20, 0},
+     }},
+    // Comments inside the file headers, which their checksum leaves out; no end block.
+    {"rarfile-rar15-comment.rar",
+     {
+         {"FILE1.TXT", 0x8008, 7, 7, 0, 0xe27f07a9, 0x3d639e30, 15, 0x33, 0x20, 0},
+         {"FILE2.TXT", 0x8008, 8, 8, 0, 0x3c4306f7, 0x3d639e33, 15, 0x30, 0x20, 0},
+     }},
+    {"rarfile-rar202-comment-nopsw.rar",
+     {
+         {"FILE1.TXT", 0x8008, 7, 7, 0, 0x7a197dba, 0x3d63036e, 20, 0x30, 0x20, 0},
+         {"FILE2.TXT", 0x8008, 7, 7, 0, 0x785fc3e3, 0x3d630371, 20, 0x30, 0x20, 0},
      }},
 };
 

@@ -184,9 +184,9 @@ TEST(HeaderLayout, RefusedEntriesGiveTheirCodeAndTheNextEntryStillDecodes) {
     uint16_t flags;
     int result;
   } cases[] = {
-      {"RAR 1.5 data", 15, 0x33, 0, RAR_UNKNOWN_FORMAT},
+      {"damaged RAR 1.5 data", 15, 0x33, 0, RAR_BAD_DATA},
       {"a later version", 36, 0x33, 0, RAR_UNKNOWN_FORMAT},
-      {"solid RAR 2.9 data", 29, 0x33, 0x0010, RAR_UNKNOWN_FORMAT},
+      {"damaged RAR 2.9 data", 29, 0x33, 0, RAR_BAD_DATA},
       {"encrypted stored data", 29, 0x30, 0x0004, RAR_BAD_PASSWORD},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-// RAR 2.0 compressed entries through the library's functions: solid archives with entries skipped,
+// Compressed entries through the library's functions: solid archives with entries skipped,
 // entries split over two volumes (the fixtures' packed data re-framed by the writer), the multimedia
 // mode, and entries that must fail without leaving a file.
 #include <gtest/gtest.h>
@@ -49,29 +49,29 @@ fs::path writeTwoVolumes(const fs::path& dir, const std::vector<RarEntry>& entri
   return dir / "set.rar";
 }
 
-// Every entry of the solid archive RAR250.RAR, as it is and re-framed over two volumes with the last
-// entry split, with various entries skipped: a skipped entry is still decoded (its data reach the
-// data callback, which the engine counts), so the tested ones come out with their CRC right.
-TEST(Rar20Archive, SolidEntriesComeOutRightWhateverIsSkipped) {
+// Every entry of a solid archive (RAR 2.0: RAR250.RAR; RAR 2.9: PPMd blocks), as it is and re-framed
+// over two volumes with the last entry split in half, with every pattern of entries skipped: a
+// skipped entry is still decoded (its data reach the data callback, which the engine counts), so the
+// tested ones come out with their CRC right.
+class SolidArchive : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SolidArchive, EntriesComeOutRightWhateverIsSkipped) {
   UNRAR_REQUIRE_LIBRARY();
-  ZUD_REQUIRE_FIXTURE("rar/RAR250.RAR");
-  const auto entries = fixtureEntries("RAR250.RAR");
-  ASSERT_EQ(entries.size(), 3u);
+  ZUD_REQUIRE_FIXTURE(std::string("rar/") + GetParam());
+  const auto entries = fixtureEntries(GetParam());
+  ASSERT_GE(entries.size(), 2u);
   TempDir dir;
-  const fs::path layouts[] = {fixturePath("rar/RAR250.RAR"),
-                              writeTwoVolumes(dir.path(), entries, 5000, kMainSolid)};
-  const std::vector<bool> skipPatterns[] = {
-      {false, false, false}, {true, true, false}, {true, false, false}, {false, true, true}};
+  const fs::path layouts[] = {fixturePath(std::string("rar/") + GetParam()),
+                              writeTwoVolumes(dir.path(), entries, entries.back().packed.size() / 2, kMainSolid)};
   for (const fs::path& archivePath : layouts) {
-    for (const auto& skip : skipPatterns) {
-      SCOPED_TRACE(archivePath.filename().string() + " skipping " + std::to_string(skip[0]) +
-                   std::to_string(skip[1]) + std::to_string(skip[2]));
+    for (unsigned pattern = 0; pattern < (1u << entries.size()); ++pattern) {
+      SCOPED_TRACE(archivePath.filename().string() + " skip pattern " + std::to_string(pattern));
       Archive archive(archivePath);
       for (std::size_t i = 0; i < entries.size(); ++i) {
         Header h = archive.read();
         ASSERT_EQ(h.result, 0);
         ASSERT_EQ(h.name(), entries[i].name);
-        EXPECT_EQ(archive.process(skip[i] ? RAR_SKIP : RAR_TEST), 0);
+        EXPECT_EQ(archive.process((pattern >> i) & 1 ? RAR_SKIP : RAR_TEST), 0);
         EXPECT_EQ(callbackLog().data.size(), entries[i].unpSize);
         EXPECT_EQ(callbackLog().dataCrc(), entries[i].fileCrc);
       }
@@ -79,6 +79,9 @@ TEST(Rar20Archive, SolidEntriesComeOutRightWhateverIsSkipped) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SolidArchive, ::testing::Values("RAR250.RAR", "test_read_format_rar4_solid.rar"),
+                         [](const auto& info) { return info.index == 0 ? std::string("Rar20") : std::string("Rar29"); });
 
 // A RAR 2.0 entry split over two volumes: pulled across the boundary with one notify, extracted
 // whole; with the second volume missing and the question answered 0, it fails and leaves no file.

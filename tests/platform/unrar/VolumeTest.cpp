@@ -7,6 +7,7 @@
 #include "platform/rtl/Crc32.h"
 #include "tests/platform/unrar/UnrarHarness.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/RarEntries.h"
 #include "tests/support/RarWriter.h"
 
 namespace zud::test {
@@ -263,6 +264,38 @@ TEST(Volumes, CompressedEntrySplitOverThreeVolumesDecodes) {
   EXPECT_EQ(callbackLog().data.size(), 1048576u);
   EXPECT_EQ(callbackLog().dataCrc(), 0xB5C45CBEu);
   EXPECT_EQ(callbackLog().volumeCalls.size(), 2u);
+  EXPECT_EQ(archive.read().result, RAR_END_ARCHIVE);
+}
+
+TEST(Volumes, PpmdEntrySplitIntoSmallPartsDecodes) {
+  UNRAR_REQUIRE_LIBRARY();
+  ZUD_REQUIRE_FIXTURE("rar/junrar-legit-maxmb63.rar");
+  const auto entries = readRarEntries(fixturePath("rar/junrar-legit-maxmb63.rar"));
+  ASSERT_EQ(entries.size(), 1u);
+  const RarEntry& e = entries[0];
+  RarFileEntry whole{.name = e.name,
+                     .packed = e.packed,
+                     .unpSize = e.unpSize,
+                     .fileCrc = e.fileCrc,
+                     .unpVer = e.unpVer,
+                     .method = e.method,
+                     .flags = static_cast<uint16_t>(e.flags & 0x00E0)};
+  // Cuts inside the block header and the range coder's first bytes, and one further on.
+  auto parts = splitEntry(whole, {1, 3, 4000});
+  TempDir dir;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    RarWriter(i == 0 ? 0x0111 : 0x0011)
+        .file(parts[i])
+        .end(last ? 0 : 0x0001)
+        .save(dir.path() / ("p.part" + std::to_string(i + 1) + ".rar"));
+  }
+  Archive archive(dir.path() / "p.part1.rar");
+  ASSERT_EQ(archive.read().result, 0);
+  EXPECT_EQ(archive.process(RAR_TEST), 0);
+  EXPECT_EQ(callbackLog().data.size(), e.unpSize);
+  EXPECT_EQ(callbackLog().dataCrc(), e.fileCrc);
+  EXPECT_EQ(callbackLog().volumeCalls.size(), 3u);
   EXPECT_EQ(archive.read().result, RAR_END_ARCHIVE);
 }
 

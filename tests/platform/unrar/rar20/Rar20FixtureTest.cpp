@@ -3,11 +3,13 @@
 
 #include "platform/rtl/Crc32.h"
 #include "platform/unrar/rar20/Rar20Decoder.h"
-#include "tests/platform/unrar/rar20/Rar20TestIo.h"
+#include "tests/support/MemoryByteStreams.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/RarEntries.h"
 
 namespace zud::rar20::test {
+using zud::test::CollectingSink;
+using zud::test::MemorySource;
 namespace {
 
 using zud::test::RarEntry;

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "platform/unrar/rar20/Rar20Decoder.h"
-#include "tests/platform/unrar/rar20/Rar20TestIo.h"
+#include "tests/support/MemoryByteStreams.h"
 #include "tests/support/MsbBitWriter.h"
 #include "tests/support/Rar20Tables.h"
 
 namespace zud::rar20::test {
+using zud::test::CollectingSink;
+using zud::test::MemorySource;
 namespace {
 
 using zud::test::MsbBitWriter;

@@ -1,8 +1,8 @@
-#include "platform/unrar/rar20/Rar20BitReader.h"
+#include "platform/unrar/lz/BitReader.h"
 
 #include <cstring>
 
-namespace zud::rar20 {
+namespace zud::lz {
 
 void BitReader::begin(rtl::ByteSource& source) {
   source_ = &source;
@@ -59,4 +59,4 @@ void BitReader::refill() {
   }
 }
 
-}  // namespace zud::rar20
+}  // namespace zud::lz

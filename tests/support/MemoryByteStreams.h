@@ -1,4 +1,4 @@
-// Sources and sinks for driving the RAR 2.0 decoder from memory in tests.
+// A byte source and sink in memory, for driving the libraries' decoders in tests.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include "platform/rtl/ByteStreams.h"
 
-namespace zud::rar20::test {
+namespace zud::test {
 
 // Serves a buffer in pieces of at most `piece` bytes.
 class MemorySource : public rtl::ByteSource {
@@ -46,4 +46,4 @@ class CollectingSink : public rtl::ByteSink {
   std::size_t stopAfter_;
 };
 
-}  // namespace zud::rar20::test
+}  // namespace zud::test

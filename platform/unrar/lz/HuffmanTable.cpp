@@ -1,6 +1,6 @@
-#include "platform/unrar/rar20/Rar20Huffman.h"
+#include "platform/unrar/lz/HuffmanTable.h"
 
-namespace zud::rar20 {
+namespace zud::lz {
 
 bool HuffmanTable::build(std::span<const uint8_t> lengths) {
   if (lengths.size() > kMaxSymbols) return false;
@@ -54,4 +54,4 @@ int HuffmanTable::decodeLong(BitReader& reader) const {
   return -1;
 }
 
-}  // namespace zud::rar20
+}  // namespace zud::lz

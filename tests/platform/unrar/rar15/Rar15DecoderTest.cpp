@@ -1,0 +1,111 @@
+// The RAR 1.5 decoder on the RAR 1.5 entries of the shared fixtures, checked by their CRC-32, and on
+// damaged data.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Crc32.h"
+#include "platform/unrar/rar15/Rar15Decoder.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/MemoryByteStreams.h"
+#include "tests/support/RarEntries.h"
+
+namespace zud::rar15::test {
+namespace {
+
+using zud::test::CollectingSink;
+using zud::test::MemorySource;
+using zud::test::RarEntry;
+
+std::vector<RarEntry> compressedEntriesOf(const std::string& fixture) {
+  std::vector<RarEntry> entries;
+  for (auto& entry : zud::test::readRarEntries(zud::test::fixturePath(fixture)))
+    if (entry.method != 0x30) entries.push_back(std::move(entry));
+  return entries;
+}
+
+Status decodeEntry(Decoder& decoder, const RarEntry& entry, CollectingSink& sink, std::size_t piece = SIZE_MAX) {
+  MemorySource source(entry.packed, piece);
+  return decoder.decode(source, entry.unpSize, entry.solid(), sink);
+}
+
+struct FixtureCase {
+  const char* fixture;
+  std::vector<uint64_t> sizes;
+};
+
+class Rar15Fixture : public ::testing::TestWithParam<FixtureCase> {};
+
+// Every compressed entry in order through one decoder, whole and with the packed bytes handed out one
+// at a time (as a volume boundary after every byte would).
+TEST_P(Rar15Fixture, EveryEntryDecodesWithItsCrc) {
+  ZUD_REQUIRE_FIXTURE(GetParam().fixture);
+  const auto entries = compressedEntriesOf(GetParam().fixture);
+  ASSERT_EQ(entries.size(), GetParam().sizes.size());
+  for (const std::size_t piece : {SIZE_MAX, std::size_t{1}}) {
+    Decoder decoder;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      SCOPED_TRACE(entries[i].name + " piece " + std::to_string(piece));
+      ASSERT_EQ(entries[i].unpVer, 15);
+      CollectingSink sink;
+      ASSERT_EQ(decodeEntry(decoder, entries[i], sink, piece), Status::Ok);
+      EXPECT_EQ(sink.bytes.size(), GetParam().sizes[i]);
+      EXPECT_EQ(zud::rtl::crc32(sink.bytes.data(), sink.bytes.size()), entries[i].fileCrc);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Rar15Fixture,
+    ::testing::Values(FixtureCase{"rar/junrar-BoatModernEnglish-regular-unpack15-dos.rar", {56464, 107}},
+                      FixtureCase{"rar/rarfile-rar15-comment.rar", {7}}));
+
+// A match that reaches before the start of the data is damage: the entry fails (with what came out
+// before it, which the caller discards), and the next, non-solid entry starts afresh.
+TEST(Rar15FixtureDamage, MatchBeforeTheDataFailsTheEntry) {
+  ZUD_REQUIRE_FIXTURE("rar/junrar-void-dist-v15.rar");
+  const auto entries = compressedEntriesOf("rar/junrar-void-dist-v15.rar");
+  ASSERT_EQ(entries.size(), 2u);
+  Decoder decoder;
+  CollectingSink first;
+  EXPECT_EQ(decodeEntry(decoder, entries[0], first), Status::BadData);
+  EXPECT_LT(first.bytes.size(), entries[0].unpSize);
+  CollectingSink second;
+  ASSERT_EQ(decodeEntry(decoder, entries[1], second), Status::Ok);
+  EXPECT_EQ(zud::rtl::crc32(second.bytes.data(), second.bytes.size()), entries[1].fileCrc);
+}
+
+// Cut anywhere, or with any one bit flipped, the data never crash the decoder nor give more than the
+// declared size; a cut never passes as a complete entry.
+TEST(Rar15FixtureDamage, CutOrFlippedDataStaysInBounds) {
+  ZUD_REQUIRE_FIXTURE("rar/junrar-BoatModernEnglish-regular-unpack15-dos.rar");
+  const RarEntry entry = compressedEntriesOf("rar/junrar-BoatModernEnglish-regular-unpack15-dos.rar").at(1);
+  for (std::size_t cut = 0; cut < entry.packed.size(); ++cut) {
+    Decoder decoder;
+    MemorySource source({entry.packed.begin(), entry.packed.begin() + static_cast<std::ptrdiff_t>(cut)});
+    CollectingSink sink;
+    EXPECT_EQ(decoder.decode(source, entry.unpSize, false, sink), Status::BadData) << cut;
+    EXPECT_LE(sink.bytes.size(), entry.unpSize);
+  }
+  for (std::size_t bit = 0; bit < entry.packed.size() * 8; ++bit) {
+    RarEntry flipped = entry;
+    flipped.packed[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
+    Decoder decoder;
+    CollectingSink sink;
+    decodeEntry(decoder, flipped, sink);
+    EXPECT_LE(sink.bytes.size(), entry.unpSize) << bit;
+  }
+}
+
+// A solid entry needs the entries before it: after one that failed, it gives BadData at once.
+TEST(Rar15FixtureDamage, SolidEntryAfterAFailedOneGivesBadData) {
+  ZUD_REQUIRE_FIXTURE("rar/junrar-BoatModernEnglish-regular-unpack15-dos.rar");
+  const auto entries = compressedEntriesOf("rar/junrar-BoatModernEnglish-regular-unpack15-dos.rar");
+  Decoder decoder;
+  MemorySource cut({entries[0].packed.begin(), entries[0].packed.begin() + 100});
+  CollectingSink sink;
+  ASSERT_EQ(decoder.decode(cut, entries[0].unpSize, false, sink), Status::BadData);
+  MemorySource next(entries[1].packed);
+  EXPECT_EQ(decoder.decode(next, entries[1].unpSize, true, sink), Status::BadData);
+}
+
+}  // namespace
+}  // namespace zud::rar15::test
