@@ -3,8 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include "platform/rtl/Crc32.h"
+#include <new>
 
 namespace zud {
 
@@ -23,7 +22,16 @@ EntryDecoder::EntryDecoder(EntryChannel& channel, const EntryRecord& entry)
 
 EntryDecoder::~EntryDecoder() = default;
 
-void EntryDecoder::decode() {
+namespace {
+// What fail() throws; caught only by decode().
+struct DecodeFailure {
+  int32_t messageId;
+};
+}  // namespace
+
+void EntryDecoder::fail(int32_t messageId) { throw DecodeFailure{messageId}; }
+
+void EntryDecoder::decodeMethod() {
   switch (entry_.method) {
     case 1:
       unshrink();
@@ -41,22 +49,43 @@ void EntryDecoder::decode() {
       inflate();
       break;
     default:
-      throw DecodeError(Err_msgs::UnsupportedCompressionMethod);
+      fail(Err_msgs::UnsupportedCompressionMethod);
   }
+}
+
+DecodeOutcome EntryDecoder::decode() {
+  int32_t failure = 0;
+  try {
+    decodeMethod();
+  } catch (const DecodeFailure& f) {
+    failure = f.messageId;
+  } catch (const std::bad_alloc&) {
+    failure = Err_msgs::OutOfMemory;
+  }
+  if (!sinkStopped_) {
+    try {
+      flushWindow();
+    } catch (const DecodeFailure& f) {
+      if (failure == 0) failure = f.messageId;
+    }
+  }
+  if (channel_.cancelled()) return {DecodeOutcome::kRunStopped, 0};
+  if (failure != 0) return {DecodeOutcome::kEntryFailed, failure};
+  return {};
 }
 
 bool EntryDecoder::refillInput(bool acrossDisks) {
   inBufPos_ = 0;
   inBufCount_ = 0;
   if (inputEnded_ || bytesToRead_ == 0) return false;
-  const auto wanted = static_cast<int32_t>(std::min<uint64_t>(bytesToRead_, kBufferSize));
-  int32_t got = channel_.read(inBuf_.get(), wanted);
-  if (got <= 0 && acrossDisks) got = channel_.readFromNextDisk(inBuf_.get(), wanted);
-  if (got <= 0) {
+  const auto wanted = static_cast<std::size_t>(std::min<uint64_t>(bytesToRead_, kBufferSize));
+  std::size_t got = channel_.read(inBuf_.get(), wanted);
+  if (got == 0 && acrossDisks) got = channel_.readFromNextDisk(inBuf_.get(), wanted);
+  if (got == 0) {
     inputEnded_ = true;
     return false;
   }
-  inBufCount_ = std::min(got, wanted);
+  inBufCount_ = static_cast<int32_t>(std::min(got, wanted));
   bytesToRead_ -= static_cast<uint64_t>(inBufCount_);
   return true;
 }
@@ -79,20 +108,15 @@ int32_t EntryDecoder::readBitsSlow(unsigned count) {
 }
 
 void EntryDecoder::writeWindow(int32_t n) {
-  const int32_t written = channel_.write(window_, n);
-  if (written > 0) {
-    const int32_t counted = std::min(written, n);
-    crcRegister_ = rtl::crc32Update(crcRegister_, window_, static_cast<std::size_t>(counted));
-    bytesWritten_ += static_cast<uint64_t>(counted);
-  }
-  // A short write loses data as surely as none at all.
-  if (written != n) throw DecodeError(Err_msgs::ErrorWritingFile);
-  if (n == kBufferSize) std::memcpy(windowArea_.get(), window_, kBufferSize);
-  if (channel_.cancelled()) {
-    // From now on every byte request meets the end of the data.
+  if (!channel_.write(window_, static_cast<std::size_t>(n))) {
+    // Refused or cancelled: nothing more is read or written for this entry.
+    sinkStopped_ = true;
     inputEnded_ = true;
     inBufPos_ = inBufCount_ = 0;
+    fail(Err_msgs::ErrorWritingFile);
   }
+  bytesWritten_ += static_cast<uint64_t>(n);
+  if (n == kBufferSize) std::memcpy(windowArea_.get(), window_, kBufferSize);
 }
 
 void EntryDecoder::flushWindow() {

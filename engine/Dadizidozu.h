@@ -4,42 +4,35 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <string>
 
 #include "engine/Err_msgs.h"
+#include "platform/rtl/ByteStreams.h"
 
 namespace zud {
 
-// The failure of one entry's decoding, with the id of its message (Err_msgs). The ZIP extractor turns it
-// into the engine's error report (RaiseError with this id and the entry's output name); it ends the
-// entry, not the run.
-class DecodeError : public std::exception {
- public:
-  explicit DecodeError(int messageId) : messageId_(messageId), text_(LoadStr(messageId)) {}
-  int messageId() const noexcept { return messageId_; }
-  const char* what() const noexcept override { return text_.c_str(); }
-
- private:
-  int messageId_;
-  std::string text_;
+// How the decoding of one entry ended. As a format reader tells a failed entry from a failed run:
+// kEntryFailed ends this entry only (messageId says why; 0 when the input failed, which the CRC
+// verdict reports), kRunStopped ends the run (it was cancelled, a failed disk change among it; no
+// message follows).
+struct DecodeOutcome {
+  enum Status : uint8_t { kDone, kEntryFailed, kRunStopped };
+  Status status = kDone;
+  int32_t messageId = 0;
 };
 
-// The component's read and write channel as the decoders see it (ReadMethod and ExtractWriteMethod).
-class EntryChannel {
+// The component's read and write channel as the decoders see it (ReadMethod and ExtractWriteMethod):
+// the byte source of the entry's compressed data (already decrypted) and the byte sink of the window,
+// which checksums what it writes. The sink answers false when the output refused the bytes or the run
+// was cancelled meanwhile; cancelled() tells the two apart. The source and the sink are the shared
+// shape; a spanned set's next disk is an addition, because only inflate may continue there.
+class EntryChannel : public rtl::ByteSource, public rtl::ByteSink {
  public:
-  virtual ~EntryChannel() = default;
-  // Fills up to `size` bytes of `buffer` with the entry's compressed data (already decrypted); returns the
-  // count, 0 or below when the data ended.
-  virtual int32_t read(uint8_t* buffer, int32_t size) = 0;
   // Inflate only: the disk's data ended although the entry's compressed data goes on. A spanned archive
-  // changes to the next disk and reads from its start; 0 or below means no continuation (the channel sets
-  // the run's cancel flag when a disk change fails).
-  virtual int32_t readFromNextDisk(uint8_t* /*buffer*/, int32_t /*size*/) { return 0; }
-  // Writes the window's first `size` bytes and reports progress; returns the count written.
-  virtual int32_t write(const uint8_t* buffer, int32_t size) = 0;
-  // The run's cancel flag; asked after every window write.
+  // changes to the next disk and reads from its start; 0 means no continuation (the channel sets the
+  // run's cancel flag when a disk change fails).
+  virtual std::size_t readFromNextDisk(uint8_t* /*buffer*/, std::size_t /*size*/) { return 0; }
+  // The run's cancel flag.
   virtual bool cancelled() const { return false; }
 };
 
@@ -51,9 +44,8 @@ struct EntryRecord {
   uint64_t uncompressedSize = 0;  // no method writes more than this
 };
 
-// Decodes one entry. decode() raises DecodeError; whatever happened, the caller then calls flushWindow(),
-// which writes what the window holds (for inflate: up to the end of the last completed block) and may
-// itself raise 25136. crc32() is the finished CRC-32 of everything written.
+// Decodes one entry. Every failure goes through fail(), which ends the decoding; decode() is the single
+// exit and answers how it ended.
 class EntryDecoder {
  public:
   static constexpr int32_t kBufferSize = 32768;
@@ -63,12 +55,14 @@ class EntryDecoder {
   EntryDecoder(const EntryDecoder&) = delete;
   EntryDecoder& operator=(const EntryDecoder&) = delete;
 
-  // Methods 1 (shrunk), 2-5 (reduced), 6 (imploded) and 8 (deflated); 7 and above 8 raise 25326. Stored
-  // entries (method 0) are copied by the run's own block copy, not here.
-  void decode();
-  void flushWindow();
-  uint32_t crc32() const { return ~crcRegister_; }
+  // Methods 1 (shrunk), 2-5 (reduced), 6 (imploded) and 8 (deflated); 7 and above 8 fail with 25326.
+  // Stored entries (method 0) are copied by the run's own block copy, not here. Whatever happened, what
+  // the window holds is written at the end (for inflate: up to the end of the last completed block).
+  DecodeOutcome decode();
   uint64_t bytesWritten() const { return bytesWritten_; }
+
+  // Ends the decoding of the entry with the message id; decode() returns it.
+  [[noreturn]] void fail(int32_t messageId);
 
   // The older methods' access to input and output.
   const EntryRecord& entry() const { return entry_; }
@@ -82,6 +76,8 @@ class EntryDecoder {
     }
     return readBitsSlow(count);
   }
+  // Writes what the window holds.
+  void flushWindow();
   // Appends a byte to the window; a full window is written at once.
   void outputByte(uint8_t byte) {
     window_[windowPos_++] = byte;
@@ -112,8 +108,10 @@ class EntryDecoder {
   // Refills the input buffer once it is used up; false when the entry's data has ended.
   bool refillInput(bool acrossDisks);
   int32_t readBitsSlow(unsigned count);
-  // Writes the window's first n bytes (n > 0), updates the CRC and keeps them as inflate's history.
+  // Writes the window's first n bytes (n > 0) and keeps them as inflate's history; a refusing sink
+  // ends the decoding.
   void writeWindow(int32_t n);
+  void decodeMethod();
 
   EntryChannel& channel_;
   EntryRecord entry_;
@@ -128,7 +126,7 @@ class EntryDecoder {
   int32_t windowPos_ = 0;
   uint64_t outputCount_ = 0;
   uint64_t bytesWritten_ = 0;
-  uint32_t crcRegister_ = 0xFFFFFFFFu;
+  bool sinkStopped_ = false;
   uint64_t bitBuffer_ = 0;
   unsigned bitCount_ = 0;
   bool bitsEnded_ = false;

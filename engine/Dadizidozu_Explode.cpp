@@ -36,7 +36,7 @@ class ShannonFanoTree {
       if (b < 0) return false;
       const int32_t count = (b >> 4) + 1;
       if (static_cast<int32_t>(list.size()) + count > symbols_)
-        throw DecodeError(Err_msgs::AmbiguousShannonFanoTree);
+        d.fail(Err_msgs::AmbiguousShannonFanoTree);
       for (int32_t i = 0; i < count; ++i)
         list.push_back({static_cast<uint8_t>((b & 0xF) + 1), static_cast<uint8_t>(list.size())});
     }
@@ -52,7 +52,7 @@ class ShannonFanoTree {
         lastBits = it->bits;
         increment = static_cast<uint16_t>(1u << (16 - lastBits));
       }
-      insert(code >> (16 - it->bits), it->bits, it->value);
+      insert(d, code >> (16 - it->bits), it->bits, it->value);
     }
     return true;
   }
@@ -64,7 +64,7 @@ class ShannonFanoTree {
       const int32_t bit = d.readBits(1);
       if (bit < 0) return -1;
       const int32_t link = bit ? one_[node] : zero_[node];
-      if (link == kEmptyLink) throw DecodeError(Err_msgs::AmbiguousShannonFanoTree);
+      if (link == kEmptyLink) d.fail(Err_msgs::AmbiguousShannonFanoTree);
       if (link < symbols_) return link;
       node = link;
     }
@@ -73,19 +73,19 @@ class ShannonFanoTree {
  private:
   int32_t root() const { return 2 * symbols_ - 1; }
 
-  void insert(unsigned code, unsigned bits, int32_t value) {
+  void insert(EntryDecoder& d, unsigned code, unsigned bits, int32_t value) {
     int32_t node = root();
     for (unsigned i = bits; i-- > 0;) {
       if (node < symbols_)
-        throw DecodeError(Err_msgs::AmbiguousShannonFanoTree);  // a shorter code is a prefix of this one
+        d.fail(Err_msgs::AmbiguousShannonFanoTree);  // a shorter code is a prefix of this one
       int32_t& link = ((code >> i) & 1) ? one_[node] : zero_[node];
       if (i == 0) {
-        if (link != kEmptyLink) throw DecodeError(Err_msgs::AmbiguousShannonFanoTree);
+        if (link != kEmptyLink) d.fail(Err_msgs::AmbiguousShannonFanoTree);
         link = value;
       } else {
         if (link == kEmptyLink) {
           if (nextNode_ < symbols_)
-            throw DecodeError(Err_msgs::AmbiguousShannonFanoTree);  // more internal nodes than room
+            d.fail(Err_msgs::AmbiguousShannonFanoTree);  // more internal nodes than room
           link = nextNode_--;
         }
         node = link;

@@ -21,42 +21,49 @@ constexpr int32_t kEncryptionHeaderSize = 12;
 
 class ComponentChannel : public EntryChannel {
  public:
-  ComponentChannel(TUnBase& unzip, rtl::TFileRec& inFile, rtl::TFileRec& outFile)
-      : unzip_(unzip), inFile_(inFile), outFile_(outFile) {}
+  ComponentChannel(TUnBase& unzip, rtl::TFileRec& inFile, rtl::TFileRec& outFile, bool decrypt)
+      : unzip_(unzip), inFile_(inFile), outFile_(outFile), decrypt_(decrypt) {}
 
-  int32_t read(uint8_t* buffer, int32_t size) override {
+  // A failed read ends the data; inputFailed() keeps that it was a failure.
+  std::size_t read(uint8_t* buffer, std::size_t size) override {
     if (unzip_.Cancel()) return 0;
-    const bool decrypt = (unzip_.CurrentEntry.Flags & kEncrypted) != 0;
-    return unzip_.ReadMethod(inFile_, nullptr, buffer, decrypt, 0, size, dtData);
+    int32_t got = 0;
+    try {
+      got = unzip_.ReadMethod(inFile_, nullptr, buffer, decrypt_, 0, static_cast<int32_t>(size), dtData);
+    } catch (const rtl::Exception&) {
+      inputFailed_ = true;
+    }
+    if (got < 0) inputFailed_ = true;
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
 
   // A spanned set's disk ended before the entry's data did: the next disk is asked for until the drive
   // holds it, the archive is reopened there and reading goes on from its start.
-  int32_t readFromNextDisk(uint8_t* buffer, int32_t size) override {
+  std::size_t readFromNextDisk(uint8_t* buffer, std::size_t size) override {
     if (unzip_.ArcType() != atZipMV || unzip_.Cancel()) return 0;
-    const int32_t got = changeDisk() ? read(buffer, size) : 0;
-    if (got <= 0) unzip_.SetCancel(true);
+    const std::size_t got = changeDisk() ? read(buffer, size) : 0;
+    if (got == 0) unzip_.SetCancel(true);
     return got;
   }
 
-  // The CRC is taken by the decoding core over what was written, so the channel is asked for none.
-  int32_t write(const uint8_t* buffer, int32_t size) override {
-    int32_t written = 0;
+  // Checksummed into Crc32Val on the way out, as the stored copy's bytes are. A refused or partial write
+  // (a full disk among them) is the window write's failure.
+  bool write(uint8_t* buffer, std::size_t size) override {
+    const auto n = static_cast<int32_t>(size);
     try {
-      written = unzip_.ExtractWriteMethod(outFile_, nullptr, const_cast<uint8_t*>(buffer), false, 0, size, dtData);
+      if (unzip_.ExtractWriteMethod(outFile_, nullptr, buffer, false, 32, n, dtData) != n) return false;
     } catch (const rtl::Exception&) {
-      // A refused or partial write (a full disk among them) is the window write's failure.
-      throw DecodeError(Err_msgs::ErrorWritingFile);
+      return false;
     }
-    if (written <= 0) return 0;
-    unzip_.BytesLeft -= written;
-    unzip_.EntryBytesLeft -= written;
+    unzip_.BytesLeft -= n;
+    unzip_.EntryBytesLeft -= n;
     const int64_t total = unzip_.CurrentEntry.USize;
     unzip_.DoBranchProgress(total - unzip_.EntryBytesLeft, total, unzip_.TotalUnpackedSize);
-    return written;
+    return !unzip_.Cancel();
   }
 
   bool cancelled() const override { return unzip_.Cancel(); }
+  bool inputFailed() const { return inputFailed_; }
 
  private:
   bool changeDisk() {
@@ -78,6 +85,8 @@ class ComponentChannel : public EntryChannel {
   TUnBase& unzip_;
   rtl::TFileRec& inFile_;
   rtl::TFileRec& outFile_;
+  const bool decrypt_;
+  bool inputFailed_ = false;
 };
 
 // A write that the output refused: the channel's own short-write report, or a file system that is full
@@ -85,58 +94,42 @@ class ComponentChannel : public EntryChannel {
 bool IsWriteFailure(const rtl::Exception& failure) {
   if (const auto* io = dynamic_cast<const rtl::EInOutError*>(&failure))
     return io->ErrorCode == ENOSPC || io->ErrorCode == EDQUOT || io->ErrorCode == EFBIG;
-  return dynamic_cast<const E_RAISE*>(&failure) && failure.Message() == LoadStr(Err_msgs::ErrorWritingFile);
+  const auto* raised = dynamic_cast<const E_RAISE*>(&failure);
+  return raised && raised->MessageId() == Err_msgs::ErrorWritingFile;
 }
 
 }  // namespace
 
-bool ExtractFile(TUnBase& Unzip, rtl::TFileRec& InFile, rtl::TFileRec& OutFile, const std::string& FileName,
-                 const TFileListRec& Rec) {
-  // Rec may be the very record that CurrentRec points to: it is copied before that record is lowered.
-  const TFileListRec entry = Rec;
+DecodeOutcome ExtractFile(TUnBase& Unzip, rtl::TFileRec& InFile, rtl::TFileRec& OutFile, const TFileListRec& Rec) {
   Crc32Val = CRC_MASK;
-  Unzip.CurrentEntry = entry;
+  // Rec may be the very record that CurrentRec points to: the copy is taken before that one is lowered.
+  Unzip.CurrentEntry = Rec;
+  const TFileListRec& entry = Unzip.CurrentEntry;
   const bool encrypted = (entry.Flags & kEncrypted) != 0;
   const int64_t packedSize = std::max<int64_t>(0, int64_t{entry.CSize} - (encrypted ? kEncryptionHeaderSize : 0));
+  const EntryRecord record{static_cast<uint16_t>(entry.Method), entry.Flags, static_cast<uint64_t>(packedSize),
+                           entry.USize};
   if (encrypted && Unzip.CurrentRec) Unzip.CurrentRec->CSize = static_cast<uint32_t>(packedSize);
   Unzip.BytesToRead = packedSize;
-  Unzip.EntryBytesLeft = entry.USize;
+  Unzip.EntryBytesLeft = record.uncompressedSize;
 
-  if (entry.Method == 0) {
+  if (record.method == 0) {
     // The copy never runs past the entry's own data into the next entry's.
-    Unzip.EntryBytesLeft = std::min<int64_t>(entry.USize, packedSize);
+    Unzip.EntryBytesLeft = std::min<int64_t>(record.uncompressedSize, packedSize);
     try {
       Unzip.Unstore(InFile, OutFile, 32, encrypted);
     } catch (const rtl::Exception& failure) {
       // The write channel reports a refused write without OnError; the user must hear of it.
-      if (IsWriteFailure(failure)) Unzip.RaiseError(E_RAISE::Raise, FileName, "", "0", Err_msgs::ErrorWritingFile);
-      throw;
+      return {DecodeOutcome::kEntryFailed, IsWriteFailure(failure) ? Err_msgs::ErrorWritingFile : 0};
     }
-    return true;
+    return {Unzip.Cancel() ? DecodeOutcome::kRunStopped : DecodeOutcome::kDone, 0};
   }
 
-  ComponentChannel channel(Unzip, InFile, OutFile);
-  const EntryRecord record{static_cast<uint16_t>(entry.Method), entry.Flags, static_cast<uint64_t>(packedSize),
-                           entry.USize};
+  ComponentChannel channel(Unzip, InFile, OutFile, encrypted);
   EntryDecoder decoder(channel, record);
-  try {
-    decoder.decode();
-  } catch (const DecodeError& error) {
-    try {
-      Unzip.RaiseError(E_RAISE::Raise, FileName, "", "0", error.messageId());
-    } catch (const E_RAISE&) {
-    }
-  } catch (const rtl::Exception&) {
-  } catch (const std::bad_alloc&) {
-  }
-  try {
-    decoder.flushWindow();
-  } catch (const DecodeError& error) {
-    Crc32Val = ~decoder.crc32();
-    Unzip.RaiseError(E_RAISE::Raise, FileName, "", "0", error.messageId());
-  }
-  Crc32Val = ~decoder.crc32();
-  return true;
+  DecodeOutcome outcome = decoder.decode();
+  if (outcome.status == DecodeOutcome::kEntryFailed && channel.inputFailed()) outcome.messageId = 0;
+  return outcome;
 }
 
 }  // namespace zud

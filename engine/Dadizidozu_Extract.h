@@ -3,17 +3,15 @@
 // through the component's ReadMethod and writes its window through ExtractWriteMethod.
 #pragma once
 
-#include <string>
-
+#include "engine/Dadizidozu.h"
 #include "engine/Zudbase.h"
 
 namespace zud {
 
 // Decodes the entry of Rec (the record CurrentRec points to; for an encrypted entry its CSize is
-// lowered by 12 there). Afterwards Crc32Val holds the running CRC-32 register of what was written.
-// A decoding failure is reported through RaiseError and ends the entry here; a failure of the last
-// window write leaves as E_RAISE. Always true.
-bool ExtractFile(TUnBase& Unzip, rtl::TFileRec& InFile, rtl::TFileRec& OutFile, const std::string& FileName,
-                 const TFileListRec& Rec);
+// lowered by 12 there). Afterwards Crc32Val holds the running CRC-32 register of what was written. The
+// outcome says whether the entry failed (and with which message) or the run stops; nothing is reported
+// here.
+DecodeOutcome ExtractFile(TUnBase& Unzip, rtl::TFileRec& InFile, rtl::TFileRec& OutFile, const TFileListRec& Rec);
 
 }  // namespace zud

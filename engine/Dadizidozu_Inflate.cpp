@@ -27,9 +27,6 @@ constexpr unsigned kDistanceRootBits = 6;
 constexpr unsigned kCodeLengthRootBits = 7;
 constexpr unsigned kFixedDistanceRootBits = 5;
 
-// Decoding stopped because the run was cancelled; no message follows.
-struct QuietStop {};
-
 inline uint64_t lowBits(uint64_t value, unsigned count) { return value & ((uint64_t{1} << count) - 1); }
 
 inline uint64_t loadWord(const uint8_t* p) {
@@ -55,25 +52,22 @@ class Inflater {
   }
 
   void run() {
-    try {
-      bool lastBlock = false;
-      while (!lastBlock && !d_.channel_.cancelled()) {
-        lastBlock = takeBits(1) != 0;
-        switch (takeBits(2)) {
-          case 0:
-            storedBlock();
-            break;
-          case 1:
-            fixedBlock();
-            break;
-          case 2:
-            dynamicBlock();
-            break;
-          default:
-            throw DecodeError(Err_msgs::BadBlock);
-        }
+    bool lastBlock = false;
+    while (!lastBlock && !d_.channel_.cancelled()) {
+      lastBlock = takeBits(1) != 0;
+      switch (takeBits(2)) {
+        case 0:
+          storedBlock();
+          break;
+        case 1:
+          fixedBlock();
+          break;
+        case 2:
+          dynamicBlock();
+          break;
+        default:
+          d_.fail(Err_msgs::BadBlock);
       }
-    } catch (const QuietStop&) {
     }
   }
 
@@ -107,10 +101,8 @@ class Inflater {
     if (bitCount_ < 8 * pastEndBytes_) endOfData();
   }
 
-  [[noreturn]] void endOfData() {
-    if (d_.channel_.cancelled()) throw QuietStop{};
-    throw DecodeError(Err_msgs::BadBlock);
-  }
+  // Data that end too early are damaged data; after a cancel, decode() reports the stop instead.
+  [[noreturn]] void endOfData() { d_.fail(Err_msgs::BadBlock); }
 
   // The next n bits (n <= 32), all of them from the entry's data.
   uint32_t takeBits(unsigned n) {
@@ -157,13 +149,13 @@ class Inflater {
   }
 
   void put(uint8_t byte) {
-    if (out_ == boundEnd_) throw DecodeError(Err_msgs::BadBlock);
+    if (out_ == boundEnd_) d_.fail(Err_msgs::BadBlock);
     *out_++ = byte;
     if (out_ == windowEnd_) windowFull();
   }
 
   void copyMatch(unsigned length, unsigned distance, int dataError) {
-    if (distance > static_cast<size_t>(out_ - historyStart_)) throw DecodeError(dataError);
+    if (distance > static_cast<size_t>(out_ - historyStart_)) d_.fail(dataError);
     while (length-- > 0) put(out_[-static_cast<ptrdiff_t>(distance)]);
   }
 
@@ -178,7 +170,7 @@ class Inflater {
     if (bitCount_ < 8 * pastEndBytes_ + 16) endOfData();
     if (lowBits(bitBuffer_, 16) != (~length & 0xFFFF)) {
       d_.windowPos_ = 0;  // the window's pending output is dropped
-      throw DecodeError(Err_msgs::BadBlock);
+      d_.fail(Err_msgs::BadBlock);
     }
     drop(16);
     uint32_t left = length;
@@ -186,7 +178,7 @@ class Inflater {
     for (; left > 0 && bitCount_ > 0; --left) put(static_cast<uint8_t>(takeBits(8)));
     while (left > 0) {
       if (in_ == inEnd_ && !refill()) endOfData();
-      if (out_ == boundEnd_) throw DecodeError(Err_msgs::BadBlock);
+      if (out_ == boundEnd_) d_.fail(Err_msgs::BadBlock);
       const auto n = static_cast<uint32_t>(
           std::min<ptrdiff_t>({static_cast<ptrdiff_t>(left), inEnd_ - in_, boundEnd_ - out_}));
       std::memcpy(out_, in_, n);
@@ -228,16 +220,15 @@ class Inflater {
       lengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(takeBits(3));
     uint32_t codeLengthTable[kCodeLengthTableSize];
     unsigned codeLengthRoot = kCodeLengthRootBits;
-    if (buildTable(lengths, 19, kCodeLengths, codeLengthTable, kCodeLengthTableSize, codeLengthRoot) !=
-        CodeSet::kBuilt)
-      throw DecodeError(Err_msgs::IncompleteCodeSet);
+    if (build(lengths, 19, kCodeLengths, codeLengthTable, kCodeLengthTableSize, codeLengthRoot) != CodeSet::kBuilt)
+      d_.fail(Err_msgs::IncompleteCodeSet);
 
     const unsigned total = literalCount + distanceCount;
     std::fill(lengths, lengths + 19, 0);
     uint8_t previous = 0;
     for (unsigned i = 0; i < total;) {
       const uint32_t entry = decodeSymbol(codeLengthTable, codeLengthRoot);
-      if (entry & kInvalid) throw DecodeError(Err_msgs::IncompleteCodeSet);
+      if (entry & kInvalid) d_.fail(Err_msgs::IncompleteCodeSet);
       const unsigned symbol = entryValue(entry);
       if (symbol < 16) {
         lengths[i++] = previous = static_cast<uint8_t>(symbol);
@@ -253,23 +244,31 @@ class Inflater {
       } else {
         repeat = 11 + takeBits(7);
       }
-      if (i + repeat > total) throw DecodeError(Err_msgs::IncompleteCodeSet);
+      if (i + repeat > total) d_.fail(Err_msgs::IncompleteCodeSet);
       std::fill(lengths + i, lengths + i + repeat, value);
       i += repeat;
       previous = value;
     }
 
     literalRoot_ = kLiteralRootBits;
-    if (buildTable(lengths, literalCount, kLiteralLengths, literalTable_, kLiteralTableSize, literalRoot_) !=
+    if (build(lengths, literalCount, kLiteralLengths, literalTable_, kLiteralTableSize, literalRoot_) !=
         CodeSet::kBuilt)
-      throw DecodeError(Err_msgs::IncompleteCodeSet);
+      d_.fail(Err_msgs::IncompleteCodeSet);
     distanceRoot_ = kDistanceRootBits;
-    const CodeSet distances = buildTable(lengths + literalCount, distanceCount, kDistances, distanceTable_,
-                                         kDistanceTableSize, distanceRoot_);
+    const CodeSet distances =
+        build(lengths + literalCount, distanceCount, kDistances, distanceTable_, kDistanceTableSize, distanceRoot_);
     // A block of literals needs no distance codes; its empty table fails only when a match uses it.
     if (distances != CodeSet::kBuilt && distances != CodeSet::kEmpty)
-      throw DecodeError(Err_msgs::IncompleteCodeSet);
+      d_.fail(Err_msgs::IncompleteCodeSet);
     decodeCodes(Err_msgs::IncompleteCodeSet);
+  }
+
+  // buildTable for a block's own codes; a table that needs more room than it has fails with 25253.
+  CodeSet build(const uint8_t* lengths, unsigned count, const Alphabet& alphabet, uint32_t* table, unsigned capacity,
+                unsigned& rootBits) {
+    const CodeSet set = buildTable(lengths, count, alphabet, table, capacity, rootBits);
+    if (set == CodeSet::kTooLarge) d_.fail(Err_msgs::OutOfMemory);
+    return set;
   }
 
   // Decodes literals and matches until the end of the block; `dataError` is the block type's message for
@@ -286,10 +285,10 @@ class Inflater {
         blockEnded();
         return;
       }
-      if (entry & kInvalid) throw DecodeError(dataError);
+      if (entry & kInvalid) d_.fail(dataError);
       const unsigned length = entryValue(entry) + takeBits(entryExtra(entry));
       const uint32_t distanceEntry = decodeSymbol(distanceTable_, distanceRoot_);
-      if (distanceEntry & kInvalid) throw DecodeError(dataError);
+      if (distanceEntry & kInvalid) d_.fail(dataError);
       const unsigned distance = entryValue(distanceEntry) + takeBits(entryExtra(distanceEntry));
       copyMatch(length, distance, dataError);
     }
@@ -339,7 +338,7 @@ class Inflater {
         ended = true;
         break;
       }
-      if (entry & kInvalid) throw DecodeError(dataError);
+      if (entry & kInvalid) d_.fail(dataError);
       unsigned length = entryValue(entry) + static_cast<unsigned>(lowBits(bits, entryExtra(entry)));
       consume(entryExtra(entry));
 
@@ -348,11 +347,11 @@ class Inflater {
         consume(entryBits(entry));
         entry = distances[entryValue(entry) + lowBits(bits, entryExtra(entry))];
       }
-      if (entry & kInvalid) throw DecodeError(dataError);
+      if (entry & kInvalid) d_.fail(dataError);
       consume(entryBits(entry));
       const size_t distance = entryValue(entry) + static_cast<size_t>(lowBits(bits, entryExtra(entry)));
       consume(entryExtra(entry));
-      if (distance > static_cast<size_t>(out - historyStart_)) throw DecodeError(dataError);
+      if (distance > static_cast<size_t>(out - historyStart_)) d_.fail(dataError);
 
       const uint8_t* from = out - distance;
       uint8_t* const end = out + length;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/Dadizidozu.h"
 
 namespace zud::inflate_tables {
 
@@ -80,7 +79,7 @@ CodeSet buildTable(const uint8_t* lengths, unsigned count, const Alphabet& alpha
 
   const unsigned root = std::clamp(rootBits, minLength, maxLength);
   const unsigned rootSize = 1u << root;
-  if (rootSize > capacity) throw DecodeError(Err_msgs::OutOfMemory);
+  if (rootSize > capacity) return CodeSet::kTooLarge;
   std::fill(table, table + rootSize, kInvalid);
   unsigned used = rootSize;
 
@@ -107,7 +106,7 @@ CodeSet buildTable(const uint8_t* lengths, unsigned count, const Alphabet& alpha
           ++subWidth;
           room <<= 1;
         }
-        if (used + (1u << subWidth) > capacity) throw DecodeError(Err_msgs::OutOfMemory);
+        if (used + (1u << subWidth) > capacity) return CodeSet::kTooLarge;
         subStart = used;
         used += 1u << subWidth;
         std::fill(table + subStart, table + used, kInvalid);

@@ -28,6 +28,7 @@ enum class CodeSet {
   kIncomplete,      // fewer codes than the lengths allow (longest code above one bit); built only on request
   kOversubscribed,  // more codes than the lengths allow; nothing built
   kEmpty,           // every length 0; the table decodes nothing but invalid codes
+  kTooLarge,        // the tables need more room than `capacity`; the table is unusable
 };
 
 // The symbols of one alphabet: those below `simpleCount` are literals (256 of a literal/length alphabet
@@ -45,7 +46,7 @@ extern const Alphabet kDistances;
 extern const Alphabet kCodeLengths;
 
 // Builds the table for `count` code lengths. `rootBits` goes in as the wanted root width and comes out as
-// the width built. Raises 25253 when the table would not fit `capacity` entries.
+// the width built.
 CodeSet buildTable(const uint8_t* lengths, unsigned count, const Alphabet& alphabet, uint32_t* table,
                    unsigned capacity, unsigned& rootBits, bool buildIncomplete = false);
 

@@ -55,7 +55,7 @@ class Unreducer {
       FollowerSet& set = sets_[static_cast<unsigned>(value)];
       const int32_t count = d_.readBits(6);
       if (count < 0) return false;
-      if (count > static_cast<int32_t>(kMaxFollowers)) throw DecodeError(Err_msgs::BadBlock);
+      if (count > static_cast<int32_t>(kMaxFollowers)) d_.fail(Err_msgs::BadBlock);
       set.count = static_cast<unsigned>(count);
       for (unsigned i = 0; i < set.count; ++i) {
         const int32_t follower = d_.readBits(8);

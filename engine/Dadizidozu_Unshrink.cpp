@@ -31,7 +31,7 @@ class Unshrinker {
   void run() {
     unsigned width = 9;
     int32_t old = d_.readBits(width);
-    if (old < 0) throw DecodeError(Err_msgs::BadBlock);
+    if (old < 0) d_.fail(Err_msgs::BadBlock);
     auto first = static_cast<uint8_t>(old);
     output(first);
     for (int32_t code = d_.readBits(width); code >= 0; code = d_.readBits(width)) {
@@ -42,11 +42,11 @@ class Unshrinker {
         } else if (command == 2) {
           partialClear();
         } else {
-          throw DecodeError(Err_msgs::BadBlock);
+          d_.fail(Err_msgs::BadBlock);
         }
         continue;
       }
-      if (code >= kTableSize) throw DecodeError(Err_msgs::BadBlock);
+      if (code >= kTableSize) d_.fail(Err_msgs::BadBlock);
       const int32_t incoming = code;
       if (code >= kFirstFreeCode && parent_[code] == kUndefined) {
         // The code this step defines: the previous string followed by its own first byte.
@@ -57,7 +57,7 @@ class Unshrinker {
         push(suffix_[code]);
         code = parent_[code];
         // Only damaged data builds a string on an undefined code.
-        if (code == kUndefined) throw DecodeError(Err_msgs::BadBlock);
+        if (code == kUndefined) d_.fail(Err_msgs::BadBlock);
       }
       first = suffix_[code];
       output(first);
@@ -69,7 +69,7 @@ class Unshrinker {
 
  private:
   void output(uint8_t byte) {
-    if (d_.outputCount() >= d_.entry().uncompressedSize) throw DecodeError(Err_msgs::BadBlock);
+    if (d_.outputCount() >= d_.entry().uncompressedSize) d_.fail(Err_msgs::BadBlock);
     d_.outputByte(byte);
   }
 
@@ -77,7 +77,7 @@ class Unshrinker {
     if (stackCount_ == kTableSize) {
       // A chain longer than the table: what was decoded so far reaches the output first.
       d_.flushWindow();
-      throw DecodeError(Err_msgs::StackOverflow);
+      d_.fail(Err_msgs::StackOverflow);
     }
     stack_[stackCount_++] = byte;
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Err_msgs.h"
 #include "platform/rtl/Crc32.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileRecord.h"
@@ -79,15 +80,20 @@ inline constexpr TArcTypeSet Wrapper_ArcType = ArcTypes({atACE, atCab, atRar});
 // True for a type outside Invalid_ArcType.
 constexpr bool IsValidArcType(TArcType t) { return !InSet(Invalid_ArcType, t); }
 
-// The class of every error the engine raises; its message is the text of a message id.
+// The class of every error the engine raises: a message id, and the id's text as the message. Callers
+// that must tell one failure from another compare the id, never the text.
 class E_RAISE : public rtl::Exception {
  public:
-  using Exception::Exception;
-  [[noreturn]] static void Raise(const std::string& message) { throw E_RAISE(message); }
+  explicit E_RAISE(int32_t MessageId) : Exception(LoadStr(MessageId)), MessageId_(MessageId) {}
+  int32_t MessageId() const { return MessageId_; }
+  [[noreturn]] static void Raise(int32_t MessageId) { throw E_RAISE(MessageId); }
+
+ private:
+  int32_t MessageId_;
 };
 
-// An exception class as the error routines take it: the routine that raises it with a message.
-using TExceptClass = void (*)(const std::string& message);
+// An exception class as the error routines take it: the routine that raises it with a message id.
+using TExceptClass = void (*)(int32_t MessageId);
 
 // ---- Names, paths, wildcards, checksums and progress ----
 
@@ -176,8 +182,8 @@ void crc16_buf(const void* Buf, int64_t Len, uint32_t& Crc);
 // The finished CRC-32 / CRC-16/ARC of a buffer, left in Crc32Val / Crc16Val as well; 0 for no buffer.
 uint32_t Calc32Crc(const void* Buf, int64_t Len);
 uint32_t Calc16Crc(const void* Buf, int64_t Len);
-// The CRC-32 register over a whole stream (not inverted), read from its start; the position is 0
-// afterwards.
+// The CRC-32 register over a whole stream (not inverted), read from its start and left in Crc32Val;
+// the position is 0 afterwards.
 uint32_t CalcStreamCRC(rtl::TStream& Stream);
 // Done as a percentage of Total, 0..100, ties rounded to even; 0 when Total <= 0.
 int32_t CalcProgress(int64_t Done, int64_t Total);

@@ -51,18 +51,18 @@ uint32_t Calc16Crc(const void* Buf, int64_t Len) {
 
 uint32_t CalcStreamCRC(rtl::TStream& Stream) {
   constexpr int64_t kChunk = 100000;
-  uint32_t reg = CRC_MASK;
+  Crc32Val = CRC_MASK;
   int64_t size = Stream.Size();
   std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min(kChunk, std::max<int64_t>(size, 0))));
   Stream.SetPosition(0);
   while (size > 0) {
     int64_t n = std::min(kChunk, size);
     if (Stream.Read(buffer.data(), n) < n) break;
-    crc32_buf(buffer.data(), n, reg);
+    crc32_buf(buffer.data(), n, Crc32Val);
     size -= n;
   }
   Stream.SetPosition(0);
-  return reg;
+  return Crc32Val;
 }
 
 int32_t CalcProgress(int64_t Done, int64_t Total) {

@@ -2,11 +2,19 @@
 // (selection, output, overwrite, progress and error machinery) and TUnBase (the extract driver), with
 // the enumerations and event types they share, and ActiveComponent, the extractor whose run is in
 // progress.
+//
+// Where the methods live: Zudbase.cpp the constructors, destructors and property setters;
+// Zudbase_Channel.cpp the read and write channel and the output files; Zudbase_Paths.cpp the target
+// directory, the output paths and the entry selection; Zudbase_Run.cpp the extraction calls and
+// Activate; Zudbase_Entry.cpp DoOnBegin, CloseAndSetDate, Unstore and the progress; Zudbase_Errors.cpp
+// RaiseError, RaiseErrorStr and ReportError; Zudbase_Volumes.cpp the volumes; Zudbase_ArcInfo.cpp the
+// archive information.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -113,6 +121,8 @@ class TZipCommon : public TReadWriteObj {
                                        const std::string& VolumeID, int32_t ECode);
   virtual void RaiseErrorStr(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID,
                              int32_t ECode);
+  // RaiseError's report without its exception, for a failure that ends one entry and not the run.
+  void ReportError(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID, int32_t ECode);
 
   // The default ProgressMethod: serves the message queue once, then raises OnProgress.
   void RetProgress(uint8_t ProgressByFile, uint8_t ProgressByArchive);
@@ -143,7 +153,17 @@ class TZipCommon : public TReadWriteObj {
   uint8_t CalcRatio(int64_t Compressed, int64_t Uncompressed) const;
   // Four characters: d/v/a, r, s, h; Fill where an attribute is absent.
   std::string WinAttrToString(uint32_t Attr, char Fill) const;
+  // Unix mode text when the RAR or ACE file header held for listings says it was made on a Unix
+  // host, else WinAttrToString; empty for an invalid ArcType.
   std::string FileAttrToString(uint32_t Attr, char Fill) const;
+  // The RAR or ACE file header that the component holds for the listing texts: its format (atRar or
+  // atACE), host system (3 Unix) and attribute word. This layer holds none.
+  struct TListedHeader {
+    TArcType Format;
+    uint8_t HostOS;
+    uint32_t Attr;
+  };
+  virtual std::optional<TListedHeader> ListedHeader() const { return std::nullopt; }
   // The shell's icon index and file type name have no meaning on this system: -1 and "".
   int32_t ImageIndex() const { return -1; }
   std::string GetFileType(const std::string&) const { return {}; }

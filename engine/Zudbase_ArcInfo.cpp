@@ -18,6 +18,9 @@ constexpr std::array<const char*, kArcTypeCount> ArcTypeNames = {
     "PAK SFX   ", "RAR       ", "RAR SFX   ", "TAR       ", "UUE       ", "ZIP       ", "ZIP SFX   ",
     "Zip MVol  ", "ZOO       "};
 
+constexpr uint32_t kAttrDirectory = 0x10;
+constexpr uint8_t kUnixHost = 3;
+
 using MethodNames = std::map<int, const char*>;
 
 std::string Lookup(const MethodNames& names, int Method) {
@@ -54,8 +57,8 @@ std::string TZipCommon::GetDeflateMethodStr(uint16_t Flags) const {
   return "DeflateN";
 }
 
-// The headers of the ARC, ARJ and GZip listers and the RAR and ACE block headers are not held by
-// this layer; their directory and magic cases name the method "Unknown".
+// The headers of the ARC, ARJ and GZip listers are not held by this layer; their directory and magic
+// cases name the method "Unknown".
 std::string TZipCommon::GetCompressionMethodStr(uint16_t Method, uint16_t Flags) const {
   switch (FArcType) {
     case atACE:
@@ -101,9 +104,14 @@ std::string TZipCommon::GetCompressionMethodStr(uint16_t Method, uint16_t Flags)
                      {7, "FIXEDLEN"}, {8, "VARIBLE"}, {9, "VARIBLE"}, {10, "Crushed"}, {11, "Distill"}},
                     Method);
     case atRar:
-    case atRarExe:
+    case atRarExe: {
+      if (Method < '0' || Method > '5') {
+        const std::optional<TListedHeader> header = ListedHeader();
+        return header && header->Format == atRar && (header->Attr & kAttrDirectory) ? "Dir" : "Unknown";
+      }
       return Lookup({{'0', "Stored"}, {'1', "Fastest"}, {'2', "Fast"}, {'3', "Normal"}, {'4', "Good"}, {'5', "Best"}},
                     Method);
+    }
     case atTar:
       if (Method == 0) return "Tarred";
       return rtl::ExtractFileName(FFileName).empty() ? "Dir" : "Unknown";
@@ -135,10 +143,12 @@ std::string TZipCommon::WinAttrToString(uint32_t Attr, char Fill) const {
   return s;
 }
 
-// The host system of the RAR and ACE block headers is not held by this layer: their attributes read
-// as Windows attributes.
 std::string TZipCommon::FileAttrToString(uint32_t Attr, char Fill) const {
   if (!IsArcValid(FArcType)) return {};
+  const std::optional<TListedHeader> header = ListedHeader();
+  const TArcType format = FArcType == atRarExe ? atRar : FArcType;
+  if (header && header->Format == format && header->HostOS == kUnixHost)
+    return UnixAttrToString(static_cast<int32_t>(Attr), Fill);
   return WinAttrToString(Attr, Fill);
 }
 

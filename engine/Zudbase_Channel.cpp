@@ -91,7 +91,7 @@ int32_t TReadWriteObj::WriteData(rtl::TFileRec& F, const void* Buf, rtl::TStream
       case faSearch:
       case faVerify: taken = n; break;  // discarded but counted, so a test extraction reaches its CRC verdict
     }
-    if (taken != n) E_RAISE::Raise(LoadStr(Err_msgs::ErrorWritingFile));
+    if (taken != n) E_RAISE::Raise(Err_msgs::ErrorWritingFile);
   };
 
   const auto* bytes = static_cast<const char*>(Buf);

@@ -12,18 +12,22 @@ bool ReportsReachTheHandler() { return ActiveComponent == nullptr || !ActiveComp
 
 }  // namespace
 
-void TZipCommon::RaiseError(TExceptClass ExceptClass, const std::string& FN, const std::string& MsgEx,
-                            const std::string& VolumeID, int32_t ECode) {
+void TZipCommon::ReportError(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID,
+                             int32_t ECode) {
   TTimerSuspension suspended(*Timer);
   if (OnError && ReportsReachTheHandler()) OnError(this, FN, MsgEx, VolumeID, ECode);
-  ExceptClass(LoadStr(ECode));
-  E_RAISE::Raise(LoadStr(ECode));  // an exception class that returned still ends the routine
+}
+
+void TZipCommon::RaiseError(TExceptClass ExceptClass, const std::string& FN, const std::string& MsgEx,
+                            const std::string& VolumeID, int32_t ECode) {
+  ReportError(FN, MsgEx, VolumeID, ECode);
+  ExceptClass(ECode);
+  E_RAISE::Raise(ECode);  // an exception class that returned still ends the routine
 }
 
 void TZipCommon::RaiseErrorStr(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID,
                                int32_t ECode) {
-  TTimerSuspension suspended(*Timer);
-  if (OnError && ReportsReachTheHandler()) OnError(this, rtl::ExtractFileName(FN), MsgEx, VolumeID, ECode);
+  ReportError(rtl::ExtractFileName(FN), MsgEx, VolumeID, ECode);
 }
 
 }  // namespace zud

@@ -121,22 +121,27 @@ class TLibraryRun {
     return false;
   }
 
-  // The CRC verdict of the entry just processed, whose converted name is FN. LibraryPassed: the
-  // library call succeeded, which for files is the whole check (the library checks the CRC itself);
-  // for the other outputs the engine's register must match too (RegisterMatches). A failed call never
-  // passes, whatever the register holds. WriteErrorId, when not 0, reports an output that could not
-  // be written, not only a failed check. False ends the extraction loop.
-  bool EndEntry(const std::string& FN, bool LibraryPassed, bool RegisterMatches, int32_t WriteErrorId) {
-    const bool crcPass = LibraryPassed && (Mode == 0 || RegisterMatches);
+  // Reports the CRC verdict of the entry just processed, whose converted name is FN. CrcPass is the
+  // library's success, for every output: the library checks the whole entry's CRC itself. The
+  // engine's register cannot stand in for it, since the header of a split entry's first part carries
+  // only that part's CRC, and a failed call never passes, whatever the register holds. WriteErrorId,
+  // when not 0, reports an output that could not be written, not only a failed check. False ends the
+  // extraction loop.
+  bool EndEntry(const std::string& FN, bool CrcPass, int32_t WriteErrorId) {
     if (WriteErrorId != 0) X.RaiseErrorStr(X.FileName(), "", "0", WriteErrorId);
     if (X.OnEnd) {
       TTimerSuspension suspended(*X.Timer);
-      X.OnEnd(&X, X.OutputMethod == faFile ? X.FileName() : FN, crcPass);
-    } else if (!crcPass) {
+      X.OnEnd(&X, X.OutputMethod == faFile ? X.FileName() : FN, CrcPass);
+    } else if (!CrcPass) {
       X.RaiseErrorStr(X.FileName(), "", "0", Err_msgs::CrcCheckFailed);
     }
-    return crcPass;
+    return CrcPass;
   }
+
+  // Every entry that the scans counted has been begun. A count of 0 is no selection to end at: the
+  // scans could not count (headers they cannot read, names the library shortens), so the loop goes
+  // over every entry.
+  bool AllSelectedBegun() const { return X.SelectedCount > 0 && SelectedBegun >= X.SelectedCount; }
 
   // After the extraction loop ended on the header result R: the end of the archive, or damage, which
   // is reported (MessageId), never taken for the end. A refused volume has been reported where it was

@@ -17,12 +17,13 @@ struct TStreamHeader {
   uint32_t FileDate = 0;                              // not set by the extraction
   uint32_t FileSize = 0;                              // the entry's uncompressed size as listed
   int64_t FileOffset = 0;                             // the stream position of the entry's first byte
-  std::string FileName;                               // at most kMaxNameLength bytes
+  std::string FileName;                               // at most kMaxNameLength bytes, whole characters
 };
 
 class TDecompMemoryStream : public rtl::TMemoryStream {
  public:
-  // Appends a copy of Header, its name cut to kMaxNameLength bytes; always true.
+  // Appends a copy of Header, its name cut to kMaxNameLength bytes at a character boundary; always
+  // true.
   bool ADDITEM(const TStreamHeader& Header);
   // Releases the headers; the data stay.
   void ClearList();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Zudbase.h"
 #include "engine/Zuddiskman.h"
 #include "engine/Zudmain_FileAttr.h"
 #include "engine/Zudmain_Timer.h"

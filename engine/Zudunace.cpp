@@ -93,7 +93,7 @@ void TUnACE::ExtractEntries(void*& Handle) {
     if (Cancel() || !ExtractEntry(Handle)) return;
     // The next header first: it may lie in the next volume, whose scan adds to SelectedCount.
     R = ReadHeader(Handle);
-    if (R == ACE_OK && FRun.SelectedBegun > 0 && FRun.SelectedBegun >= SelectedCount) return;  // all begun
+    if (R == ACE_OK && FRun.AllSelectedBegun()) return;
   }
   FRun.ReportLoopEnd(R, ACE_END_OF_ARCHIVE, OutProcessFileError(R));
 }
@@ -161,10 +161,8 @@ int32_t TUnACE::ReadHeader(void* Handle) {
 }
 
 bool TUnACE::DoOnEnd(const std::string& FN, int32_t R) {
-  // ACE stores the register without its final inversion (an empty entry's register is the starting
-  // value).
   const bool writeFailed = R == ACE_DISK_FULL || R == ACE_WRITE_ERROR;
-  return FRun.EndEntry(FN, R == ACE_OK, HeaderData.FileCRC == Crc32Val, writeFailed ? OutProcessFileError(R) : 0);
+  return FRun.EndEntry(FN, R == ACE_OK, writeFailed ? OutProcessFileError(R) : 0);
 }
 
 int32_t TUnACE::OutProcessFileError(int32_t Code) {

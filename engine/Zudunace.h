@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Zudbase.h"
 #include "engine/Zudbase_Library.h"
+#include "engine/Zudunace_Headers.h"
 #include "platform/unace/unace.h"
 
 namespace zud {
@@ -28,11 +30,17 @@ class TUnACE : public TUnBase {
   // The library's result code as a message id; 0 when none applies.
   static int32_t OutProcessFileError(int32_t Code);
 
+  // The listing texts follow ScanHeader.
+  std::optional<TListedHeader> ListedHeader() const override {
+    return TListedHeader{atACE, ScanHeader.HostOS, ScanHeader.Attr};
+  }
+
   AceHeaderData HeaderData{};
-  int64_t ArchiveTotal = 0;  // unpacked bytes the by-archive progress runs over
-  int64_t ScanTotal = 0;     // unpacked bytes of the scanned selection not yet delivered
-  std::string NameBuf;       // the volume in use
-  uint8_t Operation = 0;     // 0 skip, 1 test, 2 extract: the library operation in progress
+  TAceFileHeader ScanHeader;  // the file header the scan read last
+  int64_t ArchiveTotal = 0;   // unpacked bytes the by-archive progress runs over
+  int64_t ScanTotal = 0;      // unpacked bytes of the scanned selection not yet delivered
+  std::string NameBuf;        // the volume in use
+  uint8_t Operation = 0;      // 0 skip, 1 test, 2 extract: the library operation in progress
 
  private:
   friend int AceProcessDataProc(unsigned char* Addr, int Size);

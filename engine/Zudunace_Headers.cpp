@@ -13,6 +13,7 @@ constexpr uint8_t kMainHeader = 0, kFileHeader32 = 1, kFileHeader64 = 3;
 constexpr uint16_t kHasDataArea = 0x0001;
 constexpr int64_t kBlockPrefix = 4;   // HEAD_CRC and HEAD_SIZE
 constexpr int64_t kBlockHeader = 7;   // and HEAD_TYPE, HEAD_FLAGS
+constexpr std::size_t kMainHostOffset = 16;  // behind the signature and the two versions
 constexpr char kSignature[] = "**ACE**";
 
 uint64_t GetLE64(const uint8_t* P) { return uint64_t{GetLE32(P + 4)} << 32 | GetLE32(P); }
@@ -29,6 +30,7 @@ bool TAceHeaderReader::NextFile(TAceFileHeader& Header) {
       if (!ReadBlock() || FBlock[4] != kMainHeader || FBlock.size() < kBlockHeader + 7 ||
           std::memcmp(FBlock.data() + kBlockHeader, kSignature, 7) != 0)
         return false;
+      if (FBlock.size() > kMainHostOffset) FHostOS = FBlock[kMainHostOffset];
       FPos += static_cast<int64_t>(FBlock.size());
     }
     while (FPos >= 0 && ReadBlock()) {
@@ -81,6 +83,7 @@ bool TAceHeaderReader::ParseFileHeader(TAceFileHeader& Header) const {
   Header.OrigSize = wide ? GetLE64(h + 15) : GetLE32(h + 11);
   Header.FileTime = GetLE32(h + 7 + sizes);
   Header.Attr = GetLE32(h + 11 + sizes);
+  Header.HostOS = FHostOS;
   const std::size_t nameSize = GetLE16(h + fixed - 2);
   if (FBlock.size() - fixed < nameSize) return false;
   Header.Name.assign(reinterpret_cast<const char*>(h + fixed), nameSize);

@@ -18,7 +18,8 @@ struct TAceFileHeader {
   uint64_t OrigSize = 0;
   uint32_t FileTime = 0;  // DOS date and time
   uint32_t Attr = 0;
-  std::string Name;  // as stored (OEM code page, '\' separators), up to its first zero byte
+  uint8_t HostOS = 0;  // the host system of the volume's main header; 3 Unix
+  std::string Name;    // as stored (OEM code page, '\' separators), up to its first zero byte
 
   bool IsDirectory() const { return Attr & 0x10; }
   // The entry began in the previous volume: it is counted where it begins.
@@ -46,6 +47,7 @@ class TAceHeaderReader {
   int64_t FPos;
   int64_t FEnd;
   bool FMainHeaderRead = false;
+  uint8_t FHostOS = 0;
   std::vector<uint8_t> FBlock;
 };
 

@@ -21,6 +21,7 @@ void TUnACE::GetTotalSize(const std::string& ArchiveName) {
   TAceHeaderReader reader(F, start);
   TAceFileHeader h;
   while (reader.NextFile(h)) {
+    ScanHeader = h;
     if (h.IsDirectory() || h.ContinuesFromPrevious() || !CheckWildCard(DoOemToChar(h.Name), true)) continue;
     ++SelectedCount;
     ScanTotal += static_cast<int64_t>(h.OrigSize);

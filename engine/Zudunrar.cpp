@@ -83,7 +83,7 @@ void TUnRAR::ExtractEntries(void* Handle) {
   while (R == RAR_SUCCESS) {
     if (Cancel() || !ExtractEntry(Handle)) return;
     R = FRun.AfterLibraryCall(UnrarLibrary().RARReadHeader(Handle, &HeaderData));
-    if (FRun.SelectedBegun > 0 && FRun.SelectedBegun >= SelectedCount) return;  // every selected entry is begun
+    if (FRun.AllSelectedBegun()) return;
   }
   FRun.ReportLoopEnd(R, RAR_END_ARCHIVE, OutProcessFileError(R));
 }
@@ -98,7 +98,7 @@ bool TUnRAR::GetPW(void* Handle, uint8_t Op) {
   // A failed attempt drops the password; once every selected entry is begun, no other is tried.
   return FRun.GetPW(Handle, Op, RAR_SUCCESS, [&](int32_t, bool) -> std::optional<bool> {
     Password.clear();
-    if (FRun.SelectedBegun >= SelectedCount) return false;
+    if (FRun.AllSelectedBegun()) return false;
     return std::nullopt;
   });
 }
@@ -130,15 +130,16 @@ int32_t TUnRAR::ProcessEntry(void* Handle, const std::string& N) {
 
 int32_t TUnRAR::SkipEntry(void* Handle) {
   Operation = RAR_SKIP;
-  return FRun.AfterLibraryCall(UnrarLibrary().RARProcessFile(Handle, RAR_SKIP, nullptr, nullptr));
+  // The library writes nothing for a skipped entry; it is given the output path in use all the same.
+  const std::string dir = rtl::ExtractFilePath(FileName());
+  return FRun.AfterLibraryCall(UnrarLibrary().RARProcessFile(Handle, RAR_SKIP, dir.c_str(), FileName().c_str()));
 }
 
 void TUnRAR::SetLibraryPassword(void* Handle) { UnrarLibrary().RARSetPassword(Handle, Password.c_str()); }
 
 bool TUnRAR::DoOnEnd(const std::string& FN, int32_t R) {
   const bool writeFailed = R == RAR_CREATE_ERROR || R == RAR_WRITE_ERROR;
-  return FRun.EndEntry(FN, R == RAR_SUCCESS, (CRC_MASK ^ HeaderData.FileCRC) == Crc32Val,
-                       writeFailed ? Err_msgs::ErrorWritingFile : 0);
+  return FRun.EndEntry(FN, R == RAR_SUCCESS, writeFailed ? Err_msgs::ErrorWritingFile : 0);
 }
 
 bool TUnRAR::IsDirectoryEntry() const { return HeaderData.FileAttr & (kAttrDirectory | kAttrUnixDirectory); }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Zudbase.h"
@@ -30,6 +31,9 @@ class TUnRAR : public TUnBase {
 
   // The library's result code as a message id; 0 when none applies.
   static int32_t OutProcessFileError(int32_t Code);
+
+  // The listing texts follow the file header the walk read last (FileHeader).
+  std::optional<TListedHeader> ListedHeader() const override;
 
   int64_t HeaderPos = 0;  // position of the block read last
   int64_t ScanPos = 0;    // where the walk reads the next block

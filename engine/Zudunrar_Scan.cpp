@@ -33,11 +33,13 @@ uint64_t UnpSize(const uint8_t* H) {
   return high << 32 | GetLE32(H + 11);
 }
 uint32_t FileTime(const uint8_t* H) { return GetLE32(H + 20); }
+uint8_t HostOS(const uint8_t* H) { return H[15]; }
+uint32_t Attr(const uint8_t* H) { return GetLE32(H + 28); }
 
 // The attribute the entry has for the selection: a Unix mode becomes a plain file or directory.
 uint32_t EntryAttr(const uint8_t* H) {
-  const uint32_t attr = GetLE32(H + 28);
-  if (H[15] != kUnixHost) return attr;
+  const uint32_t attr = Attr(H);
+  if (HostOS(H) != kUnixHost) return attr;
   return attr & kModeDirectory ? kAttrDirectory : kAttrArchive;
 }
 
@@ -86,6 +88,10 @@ bool TUnRAR::GetNextHeader(rtl::TFileRec& F) {
     // A read error ends the walk; what was found so far counts.
   }
   return false;
+}
+
+std::optional<TZipCommon::TListedHeader> TUnRAR::ListedHeader() const {
+  return TListedHeader{atRar, HostOS(FileHeader.data()), Attr(FileHeader.data())};
 }
 
 void TUnRAR::GetTotalSize(const std::string& ArchiveName) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Dadizidozu.h"
 #include "engine/Zudbase.h"
 
 namespace zud {
@@ -31,10 +32,12 @@ class TUnZIP : public TUnBase {
   void ListHeader();
   // Extracts the listed entries; false when the run must end.
   bool ExtractEntries(rtl::TFileRec& InFile, rtl::TFileRec& OutFile);
+  // One entry: false when the run must end.
   bool ExtractEntry(rtl::TFileRec& InFile, rtl::TFileRec& OutFile);
   bool TestPasswords(rtl::TFileRec& InFile, int32_t DosDateTime);
-  void DecodeEntry(rtl::TFileRec& InFile, rtl::TFileRec& OutFile, const std::string& Name, int32_t DosDateTime,
-                   bool& DecodingStarted);
+  // Opens the output and decodes into it; the outcome is reported by ExtractEntry.
+  DecodeOutcome DecodeEntry(rtl::TFileRec& InFile, rtl::TFileRec& OutFile, const std::string& Name,
+                            int32_t DosDateTime, bool& DecodingStarted);
   void JudgeEntry(const std::string& Name, bool DecodingStarted);
 };
 

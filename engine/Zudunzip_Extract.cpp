@@ -58,27 +58,32 @@ bool TUnZIP::ExtractEntry(rtl::TFileRec& InFile, rtl::TFileRec& OutFile) {
 
   bool decodingStarted = false;
   bool passwordOK = true;
+  DecodeOutcome outcome;
   try {
     rtl::Seek(InFile, namePos + local.ExtraLength);
     if (local.Flags & kFlagEncrypted) passwordOK = TestPasswords(InFile, dosDateTime);
     if (passwordOK) {
       try {
-        DecodeEntry(InFile, OutFile, name, dosDateTime, decodingStarted);
+        outcome = DecodeEntry(InFile, OutFile, name, dosDateTime, decodingStarted);
       } catch (const std::exception&) {
-        // The failure was reported where it arose; it ends only this entry.
+        // An event handler's exception, or a failing close of the output, ends only this entry.
+        outcome = {DecodeOutcome::kEntryFailed, 0};
       }
     }
   } catch (...) {
     JudgeEntry(name, decodingStarted);
     throw;
   }
+  // The one place where the outcome of an entry's output and decoding becomes the engine's report.
+  if (outcome.status == DecodeOutcome::kEntryFailed && outcome.messageId != 0)
+    ReportError(FileName(), "", "0", outcome.messageId);
   if (!passwordOK && OnGetPassword) {
     RaiseErrorStr(FileName(), "", "0", Err_msgs::PasswordFailed);
     JudgeEntry(name, decodingStarted);
     return false;
   }
   JudgeEntry(name, decodingStarted);
-  return true;
+  return outcome.status != DecodeOutcome::kRunStopped;
 }
 
 bool TUnZIP::TestPasswords(rtl::TFileRec& InFile, int32_t DosDateTime) {
@@ -114,18 +119,19 @@ bool TUnZIP::TestPasswords(rtl::TFileRec& InFile, int32_t DosDateTime) {
   return false;
 }
 
-void TUnZIP::DecodeEntry(rtl::TFileRec& InFile, rtl::TFileRec& OutFile, const std::string& Name,
-                         int32_t DosDateTime, bool& DecodingStarted) {
-  if (!Open_OutFile(OutFile, FileName(), Name))
-    RaiseError(E_RAISE::Raise, FileName(), "", "0", Err_msgs::ErrorOpeningFile);
+DecodeOutcome TUnZIP::DecodeEntry(rtl::TFileRec& InFile, rtl::TFileRec& OutFile, const std::string& Name,
+                                  int32_t DosDateTime, bool& DecodingStarted) {
+  if (!Open_OutFile(OutFile, FileName(), Name)) return {DecodeOutcome::kEntryFailed, Err_msgs::ErrorOpeningFile};
   DecodingStarted = true;
+  DecodeOutcome outcome;
   try {
-    ExtractFile(*this, InFile, OutFile, FileName(), *CurrentRec);
+    outcome = ExtractFile(*this, InFile, OutFile, *CurrentRec);
   } catch (...) {
     CloseAndSetDate(OutFile, nullptr, FileName(), DosDateTime, static_cast<int32_t>(CurrentRec->ExtAttr));
     throw;
   }
   CloseAndSetDate(OutFile, nullptr, FileName(), DosDateTime, static_cast<int32_t>(CurrentRec->ExtAttr));
+  return outcome;
 }
 
 void TUnZIP::JudgeEntry(const std::string& Name, bool DecodingStarted) {

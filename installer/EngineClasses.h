@@ -1,5 +1,5 @@
-// The extractor components made known to the design loader, with the properties and events that the
-// installer's designs set.
+// The extractor components made known to the design loader, each with every property and event that
+// its class publishes; any other property fails the design.
 #pragma once
 
 namespace zud::installer {

@@ -68,8 +68,7 @@ void ours(benchmark::State& state) {
       zud::test::DiscardingChannel channel(e.packed);
       zud::EntryDecoder decoder(channel, {8, 0, e.packed.size(), e.size});
       decoder.decode();
-      decoder.flushWindow();
-      if (decoder.crc32() != e.crc) state.SkipWithError("CRC mismatch");
+      if (channel.crc32() != e.crc) state.SkipWithError("CRC mismatch");
       total += e.size;
     }
   }

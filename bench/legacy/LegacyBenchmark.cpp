@@ -26,8 +26,7 @@ void ours(benchmark::State& state) {
       zud::test::DiscardingChannel channel(e.packed);
       zud::EntryDecoder decoder(channel, {e.method, e.flags, e.packed.size(), e.uncompressedSize});
       decoder.decode();
-      decoder.flushWindow();
-      if (decoder.crc32() != e.crc) state.SkipWithError("CRC mismatch");
+      if (channel.crc32() != e.crc) state.SkipWithError("CRC mismatch");
       total += e.uncompressedSize;
     }
   }

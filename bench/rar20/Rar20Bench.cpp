@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "bench/CountingSink.h"
 #include "platform/unrar/rar20/Rar20Decoder.h"
 #include "tests/support/MemoryByteStreams.h"
 #include "tests/support/Fixtures.h"
@@ -19,15 +20,7 @@ namespace {
 
 using namespace zud::rar20;
 
-class CountingSink : public zud::rtl::ByteSink {
- public:
-  bool write(uint8_t* data, std::size_t size) override {
-    benchmark::DoNotOptimize(data);
-    total += size;
-    return true;
-  }
-  uint64_t total = 0;
-};
+using zud::bench::CountingSink;
 
 const std::vector<zud::test::RarEntry>& entries() {
   static const auto list = zud::test::readRarEntries(zud::test::fixturePath("rar/RAR250.RAR"));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingSink.h"
 #include "platform/unrar/rar29/Rar29Decoder.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/MemoryByteStreams.h"
@@ -21,15 +22,7 @@ namespace {
 
 using zud::test::RarEntry;
 
-class CountingSink : public zud::rtl::ByteSink {
- public:
-  bool write(uint8_t* data, std::size_t size) override {
-    benchmark::DoNotOptimize(data);
-    total += size;
-    return true;
-  }
-  uint64_t total = 0;
-};
+using zud::bench::CountingSink;
 
 bool isRar29Data(const RarEntry& e) { return e.unpVer == 29 && e.method != 0x30 && (e.flags & 0xE0) != 0xE0; }
 

@@ -12,18 +12,17 @@ namespace zud::fuzz {
 class FuzzChannel : public EntryChannel {
  public:
   FuzzChannel(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  int32_t read(uint8_t* buffer, int32_t size) override {
+  std::size_t read(uint8_t* buffer, std::size_t size) override {
     // Short reads now and then, as from a file that ends or a slow device.
-    const std::size_t wanted =
-        std::min<std::size_t>(static_cast<std::size_t>(size), 1 + (reads_++ * 7919) % 40000);
+    const std::size_t wanted = std::min<std::size_t>(size, 1 + (reads_++ * 7919) % 40000);
     const std::size_t n = std::min(wanted, size_ - position_);
     std::copy_n(data_ + position_, n, buffer);
     position_ += n;
-    return static_cast<int32_t>(n);
+    return n;
   }
-  int32_t write(const uint8_t* buffer, int32_t size) override {
+  bool write(uint8_t* buffer, std::size_t size) override {
     output.insert(output.end(), buffer, buffer + size);
-    return size;
+    return true;
   }
   std::vector<uint8_t> output;
 
@@ -39,13 +38,7 @@ inline std::vector<uint8_t> decodeChecked(uint16_t method, uint16_t flags, const
                                           std::size_t size, uint64_t declaredSize, int* error) {
   FuzzChannel channel(data, size);
   EntryDecoder decoder(channel, EntryRecord{method, flags, size, declaredSize});
-  *error = 0;
-  try {
-    decoder.decode();
-  } catch (const DecodeError& e) {
-    *error = e.messageId();
-  }
-  decoder.flushWindow();
+  *error = decoder.decode().messageId;
   if (channel.output.size() > declaredSize || decoder.bytesWritten() != channel.output.size()) std::abort();
   return channel.output;
 }

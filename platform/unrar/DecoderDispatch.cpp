@@ -20,16 +20,20 @@ bool DecoderSet::decodesWhenSkipped(const FileHeader& entry) const {
                                   Rar29EntryDecoder::takes(entry));
 }
 
-void DecoderSet::keepStateBefore(const FileHeader& entry) {
+bool DecoderSet::keepStateBefore(const FileHeader& entry) {
   savedRar15_.reset();
   savedRar20_.reset();
+  rar29_.forgetState();
   if (Rar15EntryDecoder::takes(entry)) savedRar15_.emplace(rar15_);
   if (Rar20EntryDecoder::takes(entry)) savedRar20_.emplace(rar20_);
+  if (Rar29EntryDecoder::takes(entry)) return rar29_.keepState();
+  return savedRar15_.has_value() || savedRar20_.has_value();
 }
 
 void DecoderSet::restoreState() {
   if (savedRar15_) rar15_ = *savedRar15_;
   if (savedRar20_) rar20_ = *savedRar20_;
+  rar29_.restoreState();
 }
 
 }  // namespace zud::unrar

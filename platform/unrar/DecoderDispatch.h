@@ -27,8 +27,9 @@ class DecoderSet {
   bool decodesWhenSkipped(const FileHeader& entry) const;
 
   // Keeps the state that a solid entry starts from, so that after a wrong password the entry can be
-  // decoded again from there; the next call replaces it.
-  void keepStateBefore(const FileHeader& entry);
+  // decoded again from there; the next call replaces it. False when the decoder that takes the entry
+  // cannot keep its state.
+  bool keepStateBefore(const FileHeader& entry);
   // Goes back to the state kept last.
   void restoreState();
   // The caller has moved on from an entry that failed: the solid entries after it, whose data build on

@@ -2,6 +2,8 @@
 // the entries of a solid archive follow on from each other in one window and one PPMd model.
 #pragma once
 
+#include <memory>
+
 #include "platform/unrar/EntryDecoder.h"
 #include "platform/unrar/rar29/Rar29Decoder.h"
 
@@ -14,8 +16,20 @@ class Rar29EntryDecoder final : public EntryDecoder {
 
   int decode(const EntryInfo& entry, rtl::ByteSource& in, rtl::ByteSink& out) override;
 
+  // The state before a solid entry, for a second attempt at it (see rar29::Decoder::snapshot); false
+  // when it cannot be kept.
+  bool keepState() {
+    saved_ = decoder_.snapshot();
+    return saved_ != nullptr;
+  }
+  void forgetState() { saved_.reset(); }
+  void restoreState() {
+    if (saved_) decoder_.restore(*saved_);
+  }
+
  private:
   rar29::Decoder decoder_;
+  std::unique_ptr<rar29::Decoder::Snapshot> saved_;
 };
 
 }  // namespace zud::unrar

@@ -143,7 +143,8 @@ int RarArchive::decodeEntry(const Pending& entry, int operation, const char* des
   std::optional<rarcrypt::DecryptingSource> decrypted;
   if (cipher) decrypted.emplace(reader, std::move(cipher), header.method == kMethodStore ? header.unpSize : UINT64_MAX);
   rtl::ByteSource& packed = decrypted ? static_cast<rtl::ByteSource&>(*decrypted) : reader;
-  if (encrypted && (header.flags & kFileSolid)) decoders_.keepStateBefore(header);
+  const bool encryptedSolid = encrypted && (header.flags & kFileSolid);
+  const bool stateKept = encryptedSolid && decoders_.keepStateBefore(header);
   EntryOutput output(dataProc_, file.get());
   int r = choice.decoder->decode(entry.info, packed, output);
   // The ends' own reasons outrank what the decoder made of data that ended or stopped early.
@@ -154,7 +155,9 @@ int RarArchive::decodeEntry(const Pending& entry, int operation, const char* des
   if (r == RAR_SUCCESS && (output.count() != header.unpSize || output.crc() != reader.finalCrc())) r = RAR_BAD_DATA;
   // Encrypted data that do not decode or fail their CRC were decrypted with a wrong key.
   if (r == RAR_BAD_DATA && encrypted) {
-    if (header.flags & kFileSolid) decoders_.restoreState();
+    // Another password starts from the state before the entry; where that is gone, so is the chain.
+    if (stateKept) decoders_.restoreState();
+    else if (encryptedSolid) decoders_.breakChain();
     return RAR_BAD_PASSWORD;
   }
   if (r != RAR_SUCCESS) return r;

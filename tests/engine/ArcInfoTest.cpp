@@ -3,7 +3,12 @@
 
 #include <string>
 
+#include "engine/Zudunace.h"
+#include "engine/Zudunrar.h"
 #include "engine/Zudunzip.h"
+#include "platform/rtl/LittleEndian.h"
+#include "tests/support/AceWriter.h"
+#include "tests/support/RarWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 
@@ -83,6 +88,63 @@ TEST(ArcInfo, MethodNames) {
   zip.setType(atZip);
   zip.CentralHeader.ExtAttr = 0x10;
   EXPECT_EQ(zip.GetCompressionMethodStr(9, 0), "Dir");
+}
+
+// The RAR file header that the walk holds decides: a Unix host lists the mode, the directory
+// attribute names a method outside the table "Dir".
+TEST(ArcInfo, RarListingTextsFollowTheWalksHeader) {
+  test::TempDir dir;
+  test::RarWriter().file({.name = "f", .packed = test::toBytes("x"), .hostOs = 3, .attr = 0x81A4}).end().save(dir.file("a.rar"));
+  TUnRAR rar(nullptr);
+  rar.SetArchiveFile(dir.file("a.rar"));
+  rar.NameBuf = rar.ArchiveFile();
+  rtl::TStringList spec;
+  spec.Add("*");
+  rar.SetFileSpec(spec);
+  rtl::TFileRec f;
+  rtl::AssignFile(f, dir.file("a.rar"));
+  rtl::Reset(f);
+  ASSERT_TRUE(rar.GetFirstHeader(f));
+  rtl::CloseFile(f);
+  EXPECT_EQ(rar.FileAttrToString(0x81A4, '-'), "-rw-r--r--");
+
+  struct Case {
+    uint8_t host;
+    uint32_t attr;
+    uint16_t method;
+    const char* attrText;
+    const char* methodText;
+  } cases[] = {{3, 0x41ED, '0', "drwxr-xr-x", "Stored"}, {3, 0x81A4, 0x40, "-rw-r--r--", "Unknown"},
+               {2, 0x10, 0x40, "d---", "Dir"},         {2, 0x21, '3', "ar--", "Normal"},
+               {0, 0x30, '6', "a---", "Dir"},          {0, 0x20, '6', "a---", "Unknown"}};
+  for (const Case& c : cases) {
+    rar.FileHeader[15] = c.host;
+    rtl::PutLE32(rar.FileHeader.data() + 28, c.attr);
+    EXPECT_EQ(rar.FileAttrToString(c.attr, '-'), c.attrText) << c.attr;
+    EXPECT_EQ(rar.GetCompressionMethodStr(c.method, 0), c.methodText) << c.attr;
+  }
+
+  // Without a RAR header of its own, a component lists Windows attributes for a RAR archive.
+  TypedZip zip;
+  zip.setType(atRar);
+  EXPECT_EQ(zip.FileAttrToString(0x41ED, '-'), "ars-");
+  EXPECT_EQ(zip.GetCompressionMethodStr(0x40, 0), "Unknown");
+}
+
+// An ACE archive records its host in the main header; the scan's last file header carries it.
+TEST(ArcInfo, AceListingTextsFollowTheHostOfTheScannedVolume) {
+  struct Case {
+    uint8_t host;
+    const char* text;
+  } cases[] = {{3, "-rw-r--r--"}, {2, "a-s-"}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::AceWriter(0, 0, c.host).file({.name = "f", .data = "x", .attributes = 0x81A4}).save(dir.file("a.ace"));
+    TUnACE ace(nullptr);
+    ace.SetArchiveFile(dir.file("a.ace"));
+    ace.GetTotalSize(dir.file("a.ace"));
+    EXPECT_EQ(ace.FileAttrToString(0x81A4, '-'), c.text) << int{c.host};
+  }
 }
 
 TEST(ArcInfo, TypeSetsAndExtensions) {

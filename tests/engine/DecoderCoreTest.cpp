@@ -65,22 +65,16 @@ TEST(DecoderCore, HistoryRingWrapsAtItsSize) {
   EXPECT_EQ(decoder.historyPos(), 0u);
 }
 
-TEST(DecoderCore, FailedWriteRaisesTheWriteError) {
+TEST(DecoderCore, ARefusedWriteFailsTheEntryWithTheWriteError) {
   class FullDisk : public MemoryChannel {
    public:
     using MemoryChannel::MemoryChannel;
-    int32_t write(const uint8_t*, int32_t size) override { return size / 2; }
+    bool write(uint8_t*, std::size_t) override { return false; }
   };
-  FullDisk channel(std::vector<uint8_t>{});
-  EntryDecoder decoder(channel, record(0, 0));
-  decoder.outputByte('a');
-  decoder.outputByte('b');
-  try {
-    decoder.flushWindow();
-    FAIL() << "no error";
-  } catch (const DecodeError& e) {
-    EXPECT_EQ(e.messageId(), Err_msgs::ErrorWritingFile);
-  }
+  FullDisk channel({0, 0, 0});  // two 9-bit codes of 0: two zero bytes for the final window write
+  const DecodeResult result = decodeWith(channel, EntryRecord{1, 0, 3, 2});
+  EXPECT_EQ(result.status, DecodeOutcome::kEntryFailed);
+  EXPECT_EQ(result.error, Err_msgs::ErrorWritingFile);
 }
 
 // Cancel set while a window is written: the old methods meet the end of their data at once.
@@ -90,6 +84,7 @@ TEST(DecoderCore, CancelEndsTheInputOfTheOlderMethods) {
   MemoryChannel channel(codes);
   channel.onWrite = [](MemoryChannel& c) { c.cancel = true; };
   const DecodeResult result = decodeWith(channel, EntryRecord{1, 0, codes.size(), 1000000});
+  EXPECT_EQ(result.status, DecodeOutcome::kRunStopped);
   EXPECT_EQ(result.error, 0);
   ASSERT_FALSE(result.writes.empty());
   EXPECT_EQ(result.writes[0], 32768);

@@ -31,6 +31,7 @@ TEST_F(ErrorReport, RaiseErrorReportsTheWholePathThenRaises) {
     zip.RaiseError(E_RAISE::Raise, "/rel/a.zip", "", "0", Err_msgs::ErrorOpeningFile);
     FAIL() << "no exception";
   } catch (const E_RAISE& e) {
+    EXPECT_EQ(e.MessageId(), Err_msgs::ErrorOpeningFile);
     EXPECT_EQ(e.Message(), "Error opening file");
   }
   ASSERT_EQ(reports.size(), 1u);

@@ -39,11 +39,11 @@ TEST(InflateChannel, ContinuesOnTheNextDisk) {
    public:
     SpannedChannel(std::vector<uint8_t> firstDisk, std::vector<uint8_t> secondDisk)
         : MemoryChannel(std::move(firstDisk)), second_(std::move(secondDisk)) {}
-    int32_t readFromNextDisk(uint8_t* buffer, int32_t size) override {
+    std::size_t readFromNextDisk(uint8_t* buffer, std::size_t size) override {
       ++diskChanges;
-      const auto n = static_cast<int32_t>(std::min<std::size_t>(size, second_.size() - taken_));
+      const std::size_t n = std::min(size, second_.size() - taken_);
       std::copy_n(second_.begin() + static_cast<std::ptrdiff_t>(taken_), n, buffer);
-      taken_ += static_cast<std::size_t>(n);
+      taken_ += n;
       return n;
     }
     int diskChanges = 0;

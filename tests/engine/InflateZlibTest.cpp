@@ -69,8 +69,8 @@ TEST(InflateAgainstZlib, InputInSmallReads) {
   class TrickleChannel : public MemoryChannel {
    public:
     using MemoryChannel::MemoryChannel;
-    int32_t read(uint8_t* buffer, int32_t size) override {
-      return MemoryChannel::read(buffer, std::min<int32_t>(size, 1 + reads % 13));
+    std::size_t read(uint8_t* buffer, std::size_t size) override {
+      return MemoryChannel::read(buffer, std::min<std::size_t>(size, 1 + reads % 13));
     }
   };
   const std::vector<uint8_t> data = makeData(DataKind::kText, 200000, 5);

@@ -43,10 +43,24 @@ TEST(MemoryStream, IndexOutsideTheHeadersIsAListError) {
   }
 }
 
-TEST(MemoryStream, LongNamesAreCutTo255Characters) {
-  TDecompMemoryStream stream;
-  addEntry(stream, std::string(300, 'n'), "x");
-  EXPECT_EQ(stream.GetFileName(0), std::string(255, 'n'));
+// Names are cut at 255 bytes, never inside a character.
+TEST(MemoryStream, LongNamesAreCutTo255Bytes) {
+  const std::string u = "\xC3\xBC", euro = "\xE2\x82\xAC";  // two and three bytes
+  struct Case {
+    std::string name, kept;
+  } cases[] = {
+      {std::string(300, 'n'), std::string(255, 'n')},
+      {std::string(255, 'n'), std::string(255, 'n')},
+      {std::string(254, 'n') + u + "tail", std::string(254, 'n')},
+      {std::string(253, 'n') + u + "tail", std::string(253, 'n') + u},
+      {std::string(253, 'n') + euro + "tail", std::string(253, 'n')},
+      {std::string(252, 'n') + euro + "tail", std::string(252, 'n') + euro},
+  };
+  for (const Case& c : cases) {
+    TDecompMemoryStream stream;
+    addEntry(stream, c.name, "x");
+    EXPECT_EQ(stream.GetFileName(0), c.kept) << c.name.size();
+  }
 }
 
 TEST(MemoryStream, ClearListKeepsTheDataAndClearMemoryDropsBoth) {

@@ -135,16 +135,22 @@ TEST(RivavirNames, OemNamesBecomeUtf8WithNativeSeparators) {
   EXPECT_EQ(DoCharToOem(""), "");
 }
 
+// The register is left in the engine's running value, as the other whole-buffer checksums leave it.
 TEST(RivavirCrc, StreamChecksumCoversTheWholeStreamAndRewinds) {
   rtl::TMemoryStream empty;
+  Crc32Val = 0x12345678;
   EXPECT_EQ(CalcStreamCRC(empty), 0xFFFFFFFFu);
+  EXPECT_EQ(Crc32Val, 0xFFFFFFFFu);
   EXPECT_EQ(empty.Position(), 0);
 
   rtl::TMemoryStream stream;
   std::string data(250001, 'q');
   data.replace(0, 9, "123456789");
   stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
-  EXPECT_EQ(CalcStreamCRC(stream) ^ CRC_MASK, Calc32Crc(data.data(), static_cast<int64_t>(data.size())));
+  const uint32_t expected = Calc32Crc(data.data(), static_cast<int64_t>(data.size()));
+  Crc32Val = 0;
+  EXPECT_EQ(CalcStreamCRC(stream) ^ CRC_MASK, expected);
+  EXPECT_EQ(Crc32Val ^ CRC_MASK, expected);
   EXPECT_EQ(stream.Position(), 0);
 }
 

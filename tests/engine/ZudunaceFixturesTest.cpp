@@ -12,6 +12,7 @@
 #include "engine/Zudunace_Headers.h"
 #include "engine/Zudunace.h"
 #include "tests/engine/RunHarness.h"
+#include "tests/engine/StreamEntries.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Md5List.h"
 #include "tests/support/TempDir.h"
@@ -70,6 +71,31 @@ INSTANTIATE_TEST_SUITE_P(
                     AceFixtureCase{"ace/trps.ace", nullptr},
                     AceFixtureCase{"ace/dir2.ace", nullptr}, AceFixtureCase{"ace/multivol2.ace", nullptr},
                     AceFixtureCase{"ace/passwd2.ace", nullptr}, AceFixtureCase{"ace/passwd.ace", "passwd.m4"}));
+
+// Entries split over the volumes reach memory as they reach the disk, with the same verdicts.
+TEST(AceFixtureVolumes, SplitEntriesPassInMemoryAsOnDisk) {
+  if (!UnaceLibrary().Loaded) GTEST_SKIP() << "the ACE library is not beside the test executable";
+  const std::string archive = "ace/multivol2.ace";
+  const std::string refused = "multivol2/notification.wav";
+  ZUD_REQUIRE_FIXTURE(archive);
+  TempDir dir;
+  RunLog toFiles, toMemory;
+  TUnACE ace(nullptr);
+  prepare(ace, toFiles, fixturePath(archive).string(), dir.dirWithSlash());
+  acceptVolumes(ace);
+  const int32_t begunOnDisk = ace.Extract();
+  prepare(ace, toMemory, fixturePath(archive).string(), dir.dirWithSlash());
+  TDecompMemoryStream stream;
+  EXPECT_EQ(ace.ExtractToMemoryStream(&stream), begunOnDisk);
+  EXPECT_EQ(toMemory.passed(), toFiles.passed());
+  EXPECT_EQ(toMemory.failed(), toFiles.failed());
+  const std::map<std::string, std::string> entries = streamEntries(stream);
+  EXPECT_EQ(entries.size(), toFiles.ends.size());
+  for (const auto& [name, bytes] : entries) {
+    if (name == refused) continue;
+    EXPECT_EQ(bytes, readFile(dir.file(name))) << name;
+  }
+}
 
 TEST(AceFixtureHeaders, TheWalkFindsEveryFileAndDirectoryEntry) {
   struct Case {

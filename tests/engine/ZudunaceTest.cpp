@@ -135,6 +135,25 @@ TEST_F(AceExtractor, EntriesOfTheNextVolumeAreExtractedWhenTheVolumeIsAccepted) 
   EXPECT_FALSE(refused.ends[1].crcPass);
 }
 
+// The library's header holds at most 259 bytes of a name: a mask that matches only the shortened
+// names selects entries that the scan, reading the whole names, does not count. A count of 0 ends
+// nothing: every entry is begun.
+TEST_F(AceExtractor, AScanThatCountedNothingLetsEveryEntryBegin) {
+  const std::string dir(150, 'd');
+  const std::string first = dir + "\\" + std::string(108, 'a'), second = dir + "\\" + std::string(108, 'c');
+  AceWriter()
+      .file({.name = first + "z", .data = "1"})
+      .file({.name = second + "z", .data = "2"})
+      .save(archivePath());
+  RunLog log;
+  TUnACE ace(nullptr);
+  prepare(ace, log, archivePath(), target_, {"*a", "*c"});
+  EXPECT_EQ(ace.Extract(), 2);
+  EXPECT_EQ(ace.SelectedCount, 0);
+  EXPECT_EQ(readFile(out(dir + "/" + std::string(108, 'a'))), "1");
+  EXPECT_EQ(readFile(out(dir + "/" + std::string(108, 'c'))), "2");
+}
+
 TEST_F(AceExtractor, AFailedEntryEndsTheRunAndKeepsTheFileItWasToReplace) {
   AceWriter()
       .file({.name = "bad.txt", .data = "corrupt", .crc = 0x12345678})

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "engine/Err_msgs.h"
+#include "engine/Zudbase_MemoryStream.h"
 #include "engine/Zudunrar.h"
 #include "tests/engine/RunHarness.h"
+#include "tests/engine/StreamEntries.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -70,6 +73,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FixtureCase{"test_read_format_rar_overflow.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}},
                       FixtureCase{"test_read_format_rar_endarc_huge.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}, true},
                       FixtureCase{"test_read_format_rar_symlink_huge.rar", 0, 0, {Err_msgs::UnsupportedArchiveType}}));
+
+// Entries split over volumes reach memory whole and pass their check, as they do on disk: the header
+// of a split entry's first part carries only that part's CRC.
+TEST(RarFixtureVolumes, SplitEntriesPassInMemoryAsOnDisk) {
+  for (const char* archive : {"test_rar_multivolume_single_file.part1.rar",
+                              "test_rar_multivolume_uncompressed_files.part01.rar", "rarfile-rar3-old.rar"}) {
+    SCOPED_TRACE(archive);
+    ZUD_REQUIRE_FIXTURE(std::string("rar/") + archive);
+    TempDir dir;
+    RunLog toFiles, toMemory;
+    TUnRAR rar(nullptr);
+    prepare(rar, toFiles, fixturePath(std::string("rar/") + archive).string(), dir.file("out"));
+    acceptVolumes(rar);
+    rar.Extract();
+    prepare(rar, toMemory, fixturePath(std::string("rar/") + archive).string(), dir.file("out"));
+    TDecompMemoryStream stream;
+    EXPECT_EQ(rar.ExtractToMemoryStream(&stream), toFiles.passed());
+    EXPECT_EQ(toMemory.failed(), 0);
+    EXPECT_TRUE(toMemory.errors.empty());
+    const std::map<std::string, std::string> entries = streamEntries(stream);
+    EXPECT_EQ(static_cast<int>(entries.size()), toFiles.passed());
+    for (const auto& [name, bytes] : entries) EXPECT_EQ(bytes, readFile(dir.file("out/" + name))) << name;
+  }
+}
 
 }  // namespace
 }  // namespace zud::test

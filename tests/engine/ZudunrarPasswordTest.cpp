@@ -16,10 +16,13 @@ namespace {
 
 constexpr uint16_t kEncrypted = 0x04;
 
-std::string encryptedThenPlain(const TempDir& dir) {
+// Uncounted: an old-style block first, at which the scan's walk ends, so that it counts nothing.
+std::string encryptedThenPlain(const TempDir& dir, bool uncounted = false) {
   RarFileEntry secret{.name = "secret.txt", .packed = toBytes("????????")};
   secret.flags = kEncrypted;
-  RarWriter().file(secret).file({.name = "plain.txt", .packed = toBytes("open")}).end().save(dir.file("a.rar"));
+  RarWriter archive;
+  if (uncounted) archive.block(0x75, 0, Bytes(4, 0));
+  archive.file(secret).file({.name = "plain.txt", .packed = toBytes("open")}).end().save(dir.file("a.rar"));
   return dir.file("a.rar");
 }
 
@@ -59,24 +62,28 @@ TEST(RarPassword, TryAgainFalseEndsTheDialogue) {
   EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::InvalidPassword});
 }
 
+// Also when the scan counted nothing: a count of 0 does not cut the attempts short.
 TEST(RarPassword, EmptyAnswersAreAskedAgainAndFailedAttemptsDoNotCostTheFollowingEntries) {
-  TempDir dir;
-  RunLog run;
-  TUnRAR rar(nullptr);
-  prepare(rar, run, encryptedThenPlain(dir), dir.file("out"));
-  const std::vector<std::string> answers = {"", "", "p1", "p2", "p3"};
-  std::size_t asked = 0;
-  rar.OnGetPassword = [&](rtl::TObject*, const std::string&, std::string& password, bool& tryAgain) {
-    password = answers.at(asked++);
-    tryAgain = true;
-  };
-  // Three attempts, each beginning the entry again, then the plain entry.
-  EXPECT_EQ(rar.Extract(), 4);
-  EXPECT_EQ(asked, answers.size());
-  EXPECT_EQ(run.events.back(), "end " + dir.file("out/plain.txt") + " pass");
-  EXPECT_EQ(run.failed(), 1);
-  EXPECT_EQ(readFile(dir.file("out/plain.txt")), "open");
-  EXPECT_FALSE(fs::exists(dir.file("out/secret.txt")));
+  for (bool uncounted : {false, true}) {
+    SCOPED_TRACE(uncounted);
+    TempDir dir;
+    RunLog run;
+    TUnRAR rar(nullptr);
+    prepare(rar, run, encryptedThenPlain(dir, uncounted), dir.file("out"));
+    const std::vector<std::string> answers = {"", "", "p1", "p2", "p3"};
+    std::size_t asked = 0;
+    rar.OnGetPassword = [&](rtl::TObject*, const std::string&, std::string& password, bool& tryAgain) {
+      password = answers.at(asked++);
+      tryAgain = true;
+    };
+    // Three attempts, each beginning the entry again, then the plain entry.
+    EXPECT_EQ(rar.Extract(), 4);
+    EXPECT_EQ(asked, answers.size());
+    EXPECT_EQ(run.events.back(), "end " + dir.file("out/plain.txt") + " pass");
+    EXPECT_EQ(run.failed(), 1);
+    EXPECT_EQ(readFile(dir.file("out/plain.txt")), "open");
+    EXPECT_FALSE(fs::exists(dir.file("out/secret.txt")));
+  }
 }
 
 TEST(RarPassword, AnEncryptedEntryThatIsNotSelectedNeedsNoPassword) {

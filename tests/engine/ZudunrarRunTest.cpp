@@ -8,6 +8,7 @@
 
 #include "engine/Err_msgs.h"
 #include "engine/Zudbase_MemoryStream.h"
+#include "engine/Zudloadlib.h"
 #include "platform/rtl/FileRoutines.h"
 #include "platform/rtl/FileStream.h"
 #include "engine/Zudunrar.h"
@@ -71,16 +72,61 @@ TEST(RarRun, TheLoopEndsOnceEverySelectedEntryIsBegun) {
   EXPECT_FALSE(fs::exists(dir.file("out/f1")));
 }
 
-TEST(RarRun, AScanThatCountedNothingLetsOneEntryBegin) {
+// A count of 0 ends nothing: the release is not cut to its first entry.
+TEST(RarRun, AScanThatCountedNothingLetsEveryEntryBegin) {
   TempDir dir;
   // The walk ends at the old-style block at once; the library reads on.
-  const std::string archive =
-      save(dir, RarWriter().block(0x75, 0, Bytes(4, 0)).file(entry("a", "1")).file(entry("b", "2")).end());
+  const std::string archive = save(
+      dir, RarWriter().block(0x75, 0, Bytes(4, 0)).file(entry("a", "1")).file(entry("b", "2")).file(entry("c", "3")).end());
   RunLog run;
   TUnRAR rar(nullptr);
   prepare(rar, run, archive, dir.file("out"));
-  EXPECT_EQ(rar.Extract(), 1);
+  EXPECT_EQ(rar.Extract(), 3);
   EXPECT_EQ(rar.SelectedCount, 0);
+  EXPECT_EQ(run.passed(), 3);
+  EXPECT_EQ(readFile(dir.file("out/c")), "3");
+}
+
+// Every processing call on its way to the library, recorded as "operation directory name".
+class RecordedProcessing {
+ public:
+  RecordedProcessing() : forward_(UnrarLibrary().RARProcessFile) {
+    calls_ = &calls;
+    forwardTo_ = forward_;
+    UnrarLibrary().RARProcessFile = record;
+  }
+  ~RecordedProcessing() { UnrarLibrary().RARProcessFile = forward_; }
+  RecordedProcessing(const RecordedProcessing&) = delete;
+  RecordedProcessing& operator=(const RecordedProcessing&) = delete;
+
+  std::vector<std::string> calls;
+
+ private:
+  static int record(void* handle, int operation, const char* destPath, const char* destName) {
+    calls_->push_back(std::to_string(operation) + " " + (destPath ? destPath : "<none>") + " " +
+                      (destName ? destName : "<none>"));
+    return forwardTo_(handle, operation, destPath, destName);
+  }
+  static inline std::vector<std::string>* calls_ = nullptr;
+  static inline decltype(&::RARProcessFile) forwardTo_ = nullptr;
+  decltype(&::RARProcessFile) forward_;
+};
+
+// A skipped entry goes to the library with the output directory and path of the entry before it.
+TEST(RarRun, ASkippedEntryIsPassedTheOutputPathInUse) {
+  TempDir dir;
+  RarFileEntry directory = entry("d", "");
+  directory.attr = 0x10;
+  const std::string archive = save(
+      dir, RarWriter().file(directory).file(entry("a", "1")).file(entry("x", "2")).file(entry("c", "3")).end());
+  RunLog run;
+  TUnRAR rar(nullptr);
+  prepare(rar, run, archive, dir.file("out"), {"a", "c"});
+  RecordedProcessing processing;
+  EXPECT_EQ(rar.Extract(), 2);
+  const std::string out = dir.file("out/");
+  EXPECT_EQ(processing.calls, (std::vector<std::string>{"0  ", "2 " + out + " " + out + "a", "0 " + out + " " + out + "a",
+                                                        "2 " + out + " " + out + "c"}));
 }
 
 TEST(RarRun, DecliningInOnBeginSkipsTheEntryButCountsIt) {
@@ -155,19 +201,25 @@ TEST(RarRun, ADamagedHeaderEndsTheRunWithAReport) {
   }
 }
 
+// The library's check decides the verdict, for files and for memory alike.
 TEST(RarRun, ACorruptEntryFailsItsCheckAndEndsTheRun) {
-  TempDir dir;
-  RarFileEntry bad = entry("a", "payload");
-  bad.fileCrc = 0x12345678;
-  const std::string archive = save(dir, RarWriter().file(bad).file(entry("b", "next")).end());
-  RunLog run;
-  TUnRAR rar(nullptr);
-  prepare(rar, run, archive, dir.file("out"));
-  rar.OnEnd = nullptr;
-  EXPECT_EQ(rar.Extract(), 1);
-  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::CrcCheckFailed});
-  EXPECT_FALSE(fs::exists(dir.file("out/a")));
-  EXPECT_FALSE(fs::exists(dir.file("out/b")));
+  for (bool toMemory : {false, true}) {
+    SCOPED_TRACE(toMemory);
+    TempDir dir;
+    RarFileEntry bad = entry("a", "payload");
+    bad.fileCrc = 0x12345678;
+    const std::string archive = save(dir, RarWriter().file(bad).file(entry("b", "next")).end());
+    RunLog run;
+    TUnRAR rar(nullptr);
+    prepare(rar, run, archive, dir.file("out"));
+    rar.OnEnd = nullptr;
+    TDecompMemoryStream stream;
+    EXPECT_EQ(toMemory ? rar.ExtractToMemoryStream(&stream) : rar.Extract(), 1);
+    EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::CrcCheckFailed});
+    EXPECT_FALSE(fs::exists(dir.file("out/a")));
+    EXPECT_FALSE(fs::exists(dir.file("out/b")));
+    EXPECT_LE(stream.HeaderCount(), 1);
+  }
 }
 
 TEST(RarRun, CancelEndsTheRunQuietlyBeforeTheNextEntry) {

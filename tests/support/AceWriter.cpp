@@ -17,14 +17,14 @@ uint32_t AceWriter::aceCrc(std::string_view data) {
   return rtl::crc32Update(0xFFFFFFFFu, data.data(), data.size());
 }
 
-AceWriter::AceWriter(uint16_t mainFlags, uint8_t volumeNumber) {
+AceWriter::AceWriter(uint16_t mainFlags, uint8_t volumeNumber, uint8_t host) {
   std::string body;
   put(body, 0, 1);  // main header
   put(body, mainFlags, 2);
   body += "**ACE**";
   put(body, 20, 1);  // version to extract
   put(body, 20, 1);  // version created
-  put(body, 2, 1);   // host
+  put(body, host, 1);
   put(body, volumeNumber, 1);
   put(body, 0x5A2B6C3D, 4);
   body.append(8, '\0');

@@ -18,8 +18,8 @@ class AceWriter {
     kSolid = 0x8000,
   };
 
-  // Starts an archive (or one volume of it) with its main header.
-  explicit AceWriter(uint16_t mainFlags = 0, uint8_t volumeNumber = 0);
+  // Starts an archive (or one volume of it) with its main header; host 2 is Windows, 3 Unix.
+  explicit AceWriter(uint16_t mainFlags = 0, uint8_t volumeNumber = 0, uint8_t host = 2);
 
   struct Entry {
     std::string name;

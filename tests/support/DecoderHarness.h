@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "engine/Dadizidozu.h"
+#include "platform/rtl/Crc32.h"
 
 namespace zud::test {
 
@@ -14,19 +16,19 @@ class MemoryChannel : public EntryChannel {
  public:
   explicit MemoryChannel(std::vector<uint8_t> input) : input_(std::move(input)) {}
 
-  int32_t read(uint8_t* buffer, int32_t size) override {
+  std::size_t read(uint8_t* buffer, std::size_t size) override {
     ++reads;
-    const auto n = static_cast<int32_t>(std::min<std::size_t>(size, input_.size() - position_));
+    const std::size_t n = std::min(size, input_.size() - position_);
     std::copy_n(input_.begin() + static_cast<std::ptrdiff_t>(position_), n, buffer);
-    position_ += static_cast<std::size_t>(n);
-    bytesRead += static_cast<uint64_t>(n);
+    position_ += n;
+    bytesRead += n;
     return n;
   }
-  int32_t write(const uint8_t* buffer, int32_t size) override {
-    writes.push_back(size);
+  bool write(uint8_t* buffer, std::size_t size) override {
+    writes.push_back(static_cast<int32_t>(size));
     output.insert(output.end(), buffer, buffer + size);
     if (onWrite) onWrite(*this);
-    return size;
+    return !cancel;
   }
   bool cancelled() const override { return cancel; }
 
@@ -45,23 +47,20 @@ class MemoryChannel : public EntryChannel {
 struct DecodeResult {
   std::vector<uint8_t> output;
   std::vector<int32_t> writes;
+  DecodeOutcome::Status status = DecodeOutcome::kDone;
   int error = 0;  // the message id, 0 when decoding ended without one
   uint32_t crc = 0;
 };
 
-// Decodes as the extractor does: decode, then always the final window write.
 inline DecodeResult decodeWith(MemoryChannel& channel, const EntryRecord& entry) {
   DecodeResult result;
   EntryDecoder decoder(channel, entry);
-  try {
-    decoder.decode();
-  } catch (const DecodeError& e) {
-    result.error = e.messageId();
-  }
-  decoder.flushWindow();
+  const DecodeOutcome outcome = decoder.decode();
+  result.status = outcome.status;
+  result.error = outcome.messageId;
   result.output = channel.output;
   result.writes = channel.writes;
-  result.crc = decoder.crc32();
+  result.crc = rtl::crc32(channel.output.data(), channel.output.size());
   return result;
 }
 

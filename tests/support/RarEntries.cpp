@@ -13,6 +13,7 @@ constexpr uint8_t kFileBlock = 0x74;
 constexpr uint8_t kEndBlock = 0x7B;
 constexpr uint16_t kHasAddSize = 0x8000;
 constexpr uint16_t kLargeSizes = 0x0100;
+constexpr uint16_t kSalt = 0x0400;
 
 }  // namespace
 
@@ -46,6 +47,8 @@ std::vector<RarEntry> readRarEntries(const std::filesystem::path& path) {
         nameAt += 8;
       }
       if (nameAt + nameSize > at + headSize) return {};
+      const std::size_t saltAt = nameAt + nameSize;
+      if ((flags & kSalt) && saltAt + 8 <= at + headSize) e.salt.assign(d.begin() + saltAt, d.begin() + saltAt + 8);
       e.name.assign(d.begin() + nameAt, d.begin() + nameAt + nameSize);
       e.name = e.name.substr(0, e.name.find('\0'));
       addSize = e.packSize;

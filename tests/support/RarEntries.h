@@ -17,6 +17,7 @@ struct RarEntry {
   uint32_t fileCrc = 0;
   uint8_t unpVer = 0;
   uint8_t method = 0;
+  std::vector<uint8_t> salt;  // the 8 bytes of an encrypted entry's salt, or none
   std::vector<uint8_t> packed;
 
   bool solid() const { return (flags & 0x10) != 0; }

@@ -20,17 +20,30 @@ class BitReader {
   // Makes at least 32 bits available to `peek` and `drop`.
   void need32() {
     if (count_ >= 32) return;
-    if (end_ - pos_ >= 8) {
-      // Eight bytes at once; the bits below the new count belong to the next byte and are written
-      // again, with the same values, by the following refill.
-      uint64_t word;
-      std::memcpy(&word, &buffer_[pos_], sizeof word);
-      bits_ |= __builtin_bswap64(word) >> count_;
-      pos_ += (63 - count_) >> 3;
-      count_ |= 56;
-      return;
-    }
+    if (canRefillFast()) return refillFast();
     refill();
+  }
+  // The reader's state as local values, for the hottest loops: a byte stored into the window may
+  // alias any member, so a loop on the members would reload them after every byte.
+  struct Cursor {
+    uint64_t bits;
+    unsigned count;
+    std::size_t pos;
+  };
+  Cursor cursor() const { return {bits_, count_, pos_}; }
+  void resume(const Cursor& cursor) {
+    bits_ = cursor.bits;
+    count_ = cursor.count;
+    pos_ = cursor.pos;
+  }
+  // While `cursor.pos + 8 <= bufferEnd()`, `refillFast` may top a cursor up to 32 bits or more.
+  std::size_t bufferEnd() const { return end_; }
+  void refillFast(Cursor& cursor) const {
+    uint64_t word;
+    std::memcpy(&word, &buffer_[cursor.pos], sizeof word);
+    cursor.bits |= __builtin_bswap64(word) >> cursor.count;
+    cursor.pos += (63 - cursor.count) >> 3;
+    cursor.count |= 56;
   }
   // The next `n` bits (1 <= n <= 32) as a number, without consuming them.
   uint32_t peek(unsigned n) const { return static_cast<uint32_t>(bits_ >> (64 - n)); }
@@ -55,6 +68,14 @@ class BitReader {
   bool moreThan(uint64_t bits);
 
  private:
+  bool canRefillFast() const { return end_ - pos_ >= 8; }
+  // Eight bytes at once; the bits below the new count belong to the next byte and are written
+  // again, with the same values, by the following refill.
+  void refillFast() {
+    Cursor cursor = this->cursor();
+    refillFast(cursor);
+    resume(cursor);
+  }
   void refill();
   void fetch();
 

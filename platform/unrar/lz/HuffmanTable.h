@@ -20,6 +20,14 @@ class HuffmanTable {
   bool build(std::span<const uint8_t> lengths);
 
   // The next symbol, or -1 for a code that the table does not assign. Needs 15 bits available.
+  // The symbol that the next bits (left-aligned in `bits`) start with when its code is short enough
+  // for the fast table, and the code's length; -1 otherwise. Needs kFastBits bits available.
+  int peekShort(uint64_t bits, unsigned& length) const {
+    const uint16_t entry = fast_[bits >> (64 - kFastBits)];
+    length = entry & kLengthMask;
+    return length != 0 ? entry >> kSymbolShift : -1;
+  }
+
   int decode(BitReader& reader) const {
     const uint16_t entry = fast_[reader.peek(kFastBits)];
     if (entry & kLengthMask) {

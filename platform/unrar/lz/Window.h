@@ -76,6 +76,17 @@ class Window {
     written_ += length;
   }
 
+  // The window's state as local values, for the hottest loops (see BitReader::Cursor).
+  struct Cursor {
+    char8_t* bytes;
+    std::size_t mask;
+    uint64_t written;
+  };
+  Cursor cursor() { return {bytes_.get(), mask_, written_}; }
+  void resume(const Cursor& cursor) { written_ = cursor.written; }
+  // Where the block that waits for a flush is full.
+  uint64_t blockEnd() const { return flushed_ + block_; }
+
   // Bytes written since the last reset, and how many of them went to the sink (or were taken).
   uint64_t written() const { return written_; }
   uint64_t flushed() const { return flushed_; }

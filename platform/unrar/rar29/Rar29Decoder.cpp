@@ -67,8 +67,35 @@ void Decoder::reset() {
   ppm_.dropModel();
   filters_.reset();
   ppmBlock_ = false;
+  ppmUsed_ = false;
   needBlockHeader_ = true;
   historyIntact_ = true;
+}
+
+std::unique_ptr<Decoder::Snapshot> Decoder::snapshot() const {
+  if (ppmUsed_) return nullptr;
+  return std::make_unique<Snapshot>(Snapshot{window_, main_, distances_, lowDistances_, lengths_, tableLengths_,
+                                             filters_, oldDistances_, lastDistance_, lastLength_, lastLowDistance_,
+                                             lowDistanceRepeats_, ppmBlock_, needBlockHeader_, historyIntact_});
+}
+
+void Decoder::restore(const Snapshot& saved) {
+  window_ = saved.window;
+  main_ = saved.main;
+  distances_ = saved.distances;
+  lowDistances_ = saved.lowDistances;
+  lengths_ = saved.lengths;
+  tableLengths_ = saved.tableLengths;
+  filters_ = saved.filters;
+  oldDistances_ = saved.oldDistances;
+  lastDistance_ = saved.lastDistance;
+  lastLength_ = saved.lastLength;
+  lastLowDistance_ = saved.lastLowDistance;
+  lowDistanceRepeats_ = saved.lowDistanceRepeats;
+  ppmBlock_ = saved.ppmBlock;
+  ppmUsed_ = false;
+  needBlockHeader_ = saved.needBlockHeader;
+  historyIntact_ = saved.historyIntact;
 }
 
 // The window holds twice what a distance may reach: the dictionary, or for a non-solid entry no
@@ -130,6 +157,7 @@ bool Decoder::readBlockHeader() {
   reader_.need32();
   if (reader_.exhausted()) return false;
   ppmBlock_ = reader_.peek(1) != 0;
+  ppmUsed_ = ppmUsed_ || ppmBlock_;
   if (ppmBlock_ ? !ppm_.beginBlock(ppmInput_) : !readTables()) return false;
   needBlockHeader_ = false;
   return !reader_.exhausted();
@@ -199,6 +227,8 @@ bool Decoder::addMatch(uint32_t distance, uint32_t length, uint64_t end) {
 
 Decoder::Break Decoder::decodeLz(uint64_t end, rtl::ByteSink& sink) {
   while (window_.written() < end) {
+    decodeLiterals(end);
+    if (window_.written() == end) break;
     reader_.need32();
     if (reader_.exhausted()) return Break::Fail;
     if (window_.blockFull() && !flushPending(sink)) return Break::Fail;
@@ -278,6 +308,27 @@ Decoder::Break Decoder::decodeLz(uint64_t end, rtl::ByteSink& sink) {
     if (!addMatch(distance, length, end)) return Break::Fail;
   }
   return Break::None;
+}
+
+// Runs of literals, the bulk of data that compress badly, on local copies of the reader's and the
+// window's state; stops at the first other symbol, a long code, the end of the buffered bytes or a
+// full block.
+void Decoder::decodeLiterals(uint64_t end) {
+  lz::BitReader::Cursor in = reader_.cursor();
+  lz::Window::Cursor out = window_.cursor();
+  const uint64_t stop = std::min(end, window_.blockEnd());
+  const std::size_t bufferEnd = reader_.bufferEnd();
+  while (in.pos + 8 <= bufferEnd && out.written < stop) {
+    if (in.count < 32) reader_.refillFast(in);
+    unsigned length = 0;
+    const int symbol = main_.peekShort(in.bits, length);
+    if (symbol < 0 || symbol >= 256) break;
+    in.bits <<= length;
+    in.count -= length;
+    out.bytes[out.written++ & out.mask] = static_cast<char8_t>(symbol);
+  }
+  reader_.resume(in);
+  window_.resume(out);
 }
 
 Decoder::Break Decoder::decodePpm(uint64_t end, rtl::ByteSink& sink) {

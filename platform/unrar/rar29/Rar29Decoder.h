@@ -2,13 +2,11 @@
 // PPMd blocks, and the standard filters either kind of block may announce. One object serves all the
 // entries of an archive: its window, code tables, PPMd model and pending filters carry over into a
 // solid entry.
-//
-// The state is not copied between entries (the model alone may take 256 MiB): an entry of a solid
-// archive is retried by decoding again from the archive's first entry with a fresh decoder.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/ByteStreams.h"
@@ -41,6 +39,13 @@ class Decoder {
   Status decode(rtl::ByteSource& source, uint64_t unpackedSize, uint32_t dictionary, bool solid,
                 rtl::ByteSink& sink);
 
+  // The state a solid entry starts from, kept for a second attempt at it (after a wrong password):
+  // window, tables, histories and pending filters. The PPMd model (up to 256 MiB) is not copied: once
+  // a PPMd block has been met since the last non-solid entry, there is no snapshot (null).
+  struct Snapshot;
+  std::unique_ptr<Snapshot> snapshot() const;
+  void restore(const Snapshot& saved);
+
  private:
   static constexpr unsigned kMainCodes = 299;  // 256 bytes, 3 controls, 4 old distances, 8 short, 28 lengths
   static constexpr unsigned kDistanceCodes = 60;
@@ -68,6 +73,7 @@ class Decoder {
   bool readBlockHeader();
   bool readTables();
   Break decodeLz(uint64_t end, rtl::ByteSink& sink);
+  void decodeLiterals(uint64_t end);
   Break decodePpm(uint64_t end, rtl::ByteSink& sink);
   Break readFilter(uint8_t flags, auto&& nextByte);
   void readEndOfEntry();
@@ -95,9 +101,21 @@ class Decoder {
 
   uint64_t entryStart_ = 0;  // window position of the current entry's first byte
   bool ppmBlock_ = false;
+  bool ppmUsed_ = false;  // a PPMd block was met since the last reset
   bool needBlockHeader_ = true;
   bool historyIntact_ = true;
   Status failure_ = Status::BadData;  // what a Fail break stands for
+};
+
+struct Decoder::Snapshot {
+  lz::Window window;
+  lz::HuffmanTable main, distances, lowDistances, lengths;
+  std::array<uint8_t, kTableLengths> tableLengths;
+  FilterQueue filters;
+  std::array<uint32_t, 4> oldDistances;
+  uint32_t lastDistance, lastLength, lastLowDistance;
+  unsigned lowDistanceRepeats;
+  bool ppmBlock, needBlockHeader, historyIntact;
 };
 
 }  // namespace zud::rar29

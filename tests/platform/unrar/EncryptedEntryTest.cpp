@@ -135,6 +135,27 @@ TEST(EncryptedEntries, SolidEntryTriedAgainStartsFromTheStateBeforeIt) {
   EXPECT_EQ(archive.read().result, RAR_END_ARCHIVE);
 }
 
+// The same with RAR 2.9 data: the decoder's window and tables go back to where the entry started.
+TEST(EncryptedEntries, SolidRar29EntryTriedAgainStartsFromTheStateBeforeIt) {
+  UNRAR_REQUIRE_LIBRARY();
+  ZUD_REQUIRE_FIXTURE("rar/test_read_format_rar4_solid_encrypted.rar");
+  Archive archive(fixturePath("rar/test_read_format_rar4_solid_encrypted.rar"));
+  UnrarLibrary().RARSetPassword(archive.handle(), "password");
+  ASSERT_EQ(archive.read().result, 0);
+  EXPECT_EQ(archive.process(RAR_TEST), 0);
+  for (const char* name : {"b.txt", "c.txt", "d.txt"}) {
+    SCOPED_TRACE(name);
+    const Header h = archive.read();
+    ASSERT_EQ(h.name(), name);
+    UnrarLibrary().RARSetPassword(archive.handle(), "not it");
+    EXPECT_EQ(archive.process(RAR_TEST), RAR_BAD_PASSWORD);
+    UnrarLibrary().RARSetPassword(archive.handle(), "password");
+    EXPECT_EQ(archive.process(RAR_TEST), 0);
+    EXPECT_EQ(callbackLog().dataCrc(), h.record.FileCRC);
+  }
+  EXPECT_EQ(archive.read().result, RAR_END_ARCHIVE);
+}
+
 // A solid entry given up after a wrong password: the entry after it builds on its data and fails as
 // damaged data (12), whatever the password.
 TEST(EncryptedEntries, SolidEntriesAfterOneGivenUpFailAsDamagedData) {

@@ -2,12 +2,16 @@
 // under it, and the cache that derives each salt's key once per password.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/unrar/crypt/AesCbcCipher.h"
 #include "platform/unrar/crypt/PasswordKeys.h"
 #include "platform/unrar/crypt/Rar29Key.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/RarEntries.h"
 
 namespace zud::rarcrypt {
 namespace {
@@ -85,6 +89,32 @@ TEST(PasswordKeys, DerivesEachSaltOncePerPassword) {
   keys.setPassword("password2");
   EXPECT_NE(keys.entryCipher(29, a), nullptr);
   EXPECT_EQ(keys.derivations(), 3u);
+}
+
+// The solid archive's four entries each have their own salt; the other archive's two share one. Every
+// entry processed twice (a retry) costs no more derivations than the archive has salts.
+TEST(PasswordKeys, FixtureArchivesCostOneDerivationPerSalt) {
+  const struct {
+    const char* archive;
+    uint64_t derivations;
+  } cases[] = {{"test_read_format_rar4_solid_encrypted.rar", 4}, {"test_read_format_rar_encryption_data.rar", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    if (!std::filesystem::exists(test::fixturePath(std::string("rar/") + c.archive))) continue;
+    const auto entries = test::readRarEntries(test::fixturePath(std::string("rar/") + c.archive));
+    ASSERT_FALSE(entries.empty());
+    PasswordKeys keys;
+    keys.setPassword("password");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      for (const test::RarEntry& e : entries) {
+        ASSERT_EQ(e.salt.size(), sizeof(Salt));
+        Salt salt;
+        std::copy(e.salt.begin(), e.salt.end(), salt.begin());
+        EXPECT_NE(keys.entryCipher(e.unpVer, salt), nullptr);
+      }
+    }
+    EXPECT_EQ(keys.derivations(), c.derivations);
+  }
 }
 
 TEST(PasswordKeys, CipherFollowsTheEntryVersion) {
