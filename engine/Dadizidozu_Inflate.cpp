@@ -22,9 +22,6 @@ using namespace inflate_tables;
 namespace {
 
 constexpr unsigned kMaxMatch = 258;
-constexpr unsigned kLiteralRootBits = 9;
-constexpr unsigned kDistanceRootBits = 6;
-constexpr unsigned kCodeLengthRootBits = 7;
 constexpr unsigned kFixedDistanceRootBits = 5;
 
 inline uint64_t lowBits(uint64_t value, unsigned count) { return value & ((uint64_t{1} << count) - 1); }

@@ -1,6 +1,7 @@
 // Rivavir: directories, file tests, temporary names and entry names read from an archive file.
 #include "engine/Rivavir.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/Err_msgs.h"
@@ -20,9 +21,10 @@ bool DirExists(const std::string& Name) {
 }
 
 // Walks up from Dir to the first level that exists (or the root), then creates the missing levels
-// downwards. A relative path runs out of levels and ends in the empty path, as its callers expect.
+// downwards. A relative path runs out of levels and ends in the empty path, as its callers expect. Only
+// the ends of the missing levels are kept, so memory stays linear in the path's length.
 void ForceDirectories(const std::string& Dir) {
-  std::vector<std::string> missing;
+  std::vector<std::size_t> missingEnds;
   std::string level = Dir;
   for (;;) {
     if (level.empty()) throw rtl::Exception(LoadStr(Err_msgs::CannotCreateDirectory));
@@ -30,10 +32,10 @@ void ForceDirectories(const std::string& Dir) {
     if (level.empty() || DirExists(level)) break;
     std::string parent = rtl::ExtractFilePath(level);
     if (parent == level) break;
-    missing.push_back(level);
-    level = parent;
+    missingEnds.push_back(level.size());
+    level = std::move(parent);
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) rtl::CreateDir(*it);
+  for (auto it = missingEnds.rbegin(); it != missingEnds.rend(); ++it) rtl::CreateDir(Dir.substr(0, *it));
 }
 
 bool FileExistsFix(const std::string& Name) {
@@ -62,6 +64,8 @@ void ReadFilename_DefinedLen(rtl::TFileRec& F, int64_t& Offset, uint16_t Len, st
   rtl::Seek(F, Offset);
   Name.assign(Len, '\0');
   Name.resize(static_cast<std::size_t>(rtl::BlockRead(F, Name.data(), Len)));
+  // The system ends a name at its first zero byte, so no check may see the bytes after it.
+  Name.resize(std::min(Name.size(), Name.find('\0')));
   Offset += Len;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileRecord.h"
 #include "platform/rtl/FileStream.h"
+#include "platform/rtl/OutputTree.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
@@ -102,6 +103,10 @@ class TReadWriteObj : public TzudMain {
   TReadWriteMethod ReadMethod;
   TReadWriteMethod ExtractWriteMethod;
   TReadWriteMethod CompressWriteMethod;
+
+ protected:
+  // The file output of the entry in progress (faFile), until it is committed or dropped.
+  std::unique_ptr<rtl::OutputFile> FOutputFile;
 };
 
 class TZipCommon : public TReadWriteObj {
@@ -117,6 +122,13 @@ class TZipCommon : public TReadWriteObj {
   virtual bool Open_OutFile(rtl::TFileRec& F, const std::string& FileName, const std::string& EntryName);
   // Closes the output of one entry; false when the output could not be closed.
   bool Close_OutFile(rtl::TFileRec& F, rtl::TStream* Stream);
+  // A file output: gives it its time (when known) and read-only state and closes it; false when the
+  // close failed. Then, once the entry is judged, SettleOutputFile puts it under its name when the
+  // entry came out whole (false when that fails) or drops it, which leaves the file that stood there
+  // untouched; DropOutputFile drops one that no verdict took.
+  bool CloseOutputFile(std::optional<std::time_t> Modified, bool ReadOnly);
+  bool SettleOutputFile(bool Whole);
+  void DropOutputFile();
   [[noreturn]] virtual void RaiseError(TExceptClass ExceptClass, const std::string& FN, const std::string& MsgEx,
                                        const std::string& VolumeID, int32_t ECode);
   virtual void RaiseErrorStr(const std::string& FN, const std::string& MsgEx, const std::string& VolumeID,
@@ -133,9 +145,14 @@ class TZipCommon : public TReadWriteObj {
   bool IsWildCard(const rtl::TStrings& Masks);
   // True when Name matches one of the ExcludeSpec masks expanded into output paths.
   bool FileInExcludeList(const std::string& Name);
-  // True when Path lies below ExtractDir and meets no symbolic link below it. Opening an output
-  // refuses any other path, so that a link planted in the target cannot send a write elsewhere.
-  bool OutputPathIsSafe(const std::string& Path) const;
+  // Path split into the target directory (ExtractDir from the root, with its separator) and the part
+  // below it, or nothing when Path does not lie below ExtractDir. Outputs are written only there, by
+  // the disk writer, which follows no symbolic link below the target.
+  struct TOutputPath {
+    std::string Target;
+    std::string Below;
+  };
+  std::optional<TOutputPath> SplitOutputPath(const std::string& Path) const;
 
   // Archive information for listings and displays.
   bool IsArcValid(TArcType T) const { return IsValidArcType(T); }
@@ -226,6 +243,8 @@ class TZipCommon : public TReadWriteObj {
   std::unique_ptr<rtl::TStringList> FFileSpec;
   bool FCancel = false;
   std::string FFileName;
+  // The writer of the run's file outputs, kept while the target stays the same.
+  std::unique_ptr<rtl::OutputTree> FOutputTree;
 };
 
 class TUnBase : public TZipCommon {
@@ -256,8 +275,9 @@ class TUnBase : public TZipCommon {
   // output file exists; Extract is False for an entry that must be skipped (its output exists and is
   // not to be replaced, or OnBegin declined it). The result is not Cancel.
   bool DoOnBegin(std::string& Name, rtl::TDateTime FileDate, bool& FExists, bool& Extract);
-  // Finishes one output file: closes it (a failing close is a write error), then sets its date by
-  // DateAttribute and, with RestoreFileAttr, its attributes. Nothing for outputs other than files.
+  // Finishes one output file: sets its date by DateAttribute and, with RestoreFileAttr, its read-only
+  // attribute, then closes it (a failing close is a write error). Nothing for outputs other than
+  // files. The file takes its name only when the entry's verdict commits it.
   void CloseAndSetDate(rtl::TFileRec& OutFile, rtl::TStream* Stream, const std::string& FileName, int32_t DosDate,
                        int32_t Attr);
   // Copies the EntryBytesLeft stored bytes of one entry from InFile to OutFile in blocks, decrypting as

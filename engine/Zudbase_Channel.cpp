@@ -1,6 +1,7 @@
 // Zudbase: the read and write channel. Every byte an extractor reads from its archive and writes to an
 // output passes here: decryption and checksums on the way, newline conversion, the write-count check,
 // and the opening and closing of one entry's output for every access kind.
+#include <cerrno>
 #include <cstring>
 
 #include "engine/Err_msgs.h"
@@ -76,7 +77,8 @@ int32_t TReadWriteObj::WriteData(rtl::TFileRec& F, const void* Buf, rtl::TStream
     int64_t taken = 0;
     switch (OutputMethod) {
       case faFile:
-        rtl::BlockWrite(F, p, n);
+        if (int error = FOutputFile ? FOutputFile->write(p, static_cast<std::size_t>(n)) : EBADF)
+          throw rtl::EInOutError(rtl::SysErrorMessage(error) + ": \"" + F.Name + "\"", error);
         taken = n;
         break;
       case faMemoryStream: taken = MemStream ? MemStream->Write(p, n) : 0; break;
@@ -133,24 +135,12 @@ bool TZipCommon::Open_OutFile(rtl::TFileRec& F, const std::string& FileName, con
   if (FileName.empty()) return false;
   switch (OutputMethod) {
     case faFile: {
-      if (!OutputPathIsSafe(FileName)) return false;
-      try {
-        ForceDirectories(rtl::ExtractFilePath(FileName));
-      } catch (const rtl::Exception&) {
-        return false;
-      }
-      rtl::AssignFile(F, FileName);
-      for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-          rtl::Rewrite(F);
-          return true;
-        } catch (const rtl::EInOutError&) {
-          int attr = rtl::FileGetAttr(FileName);
-          if (attempt > 0 || attr == -1 || (attr & rtl::faReadOnly) == 0) return false;
-          if (rtl::FileSetAttr(FileName, attr & ~rtl::faReadOnly) != 0) return false;
-        }
-      }
-      return false;
+      FOutputFile.reset();
+      const std::optional<TOutputPath> path = SplitOutputPath(FileName);
+      if (!path) return false;
+      F.Name = FileName;
+      return rtl::OpenOutputTree(FOutputTree, path->Target) == 0 &&
+             FOutputTree->createFile(path->Below, FOutputFile) == 0;
     }
     case faMemoryStream: {
       if (!MemStream) return false;
@@ -176,15 +166,9 @@ bool TZipCommon::Open_OutFile(rtl::TFileRec& F, const std::string& FileName, con
   return false;
 }
 
-bool TZipCommon::Close_OutFile(rtl::TFileRec& F, rtl::TStream*) {
+bool TZipCommon::Close_OutFile(rtl::TFileRec&, rtl::TStream*) {
   switch (OutputMethod) {
-    case faFile:
-      try {
-        rtl::CloseFile(F);
-        return true;
-      } catch (const rtl::EInOutError&) {
-        return false;
-      }
+    case faFile: return CloseOutputFile(std::nullopt, false);
     case faFileStream: TempStream.reset(); return true;
     case faPointer: return false;
     case faMemoryStream:
@@ -195,5 +179,17 @@ bool TZipCommon::Close_OutFile(rtl::TFileRec& F, rtl::TStream*) {
   }
   return false;
 }
+
+bool TZipCommon::CloseOutputFile(std::optional<std::time_t> Modified, bool ReadOnly) {
+  return FOutputFile && FOutputFile->finish(Modified, ReadOnly) == 0;
+}
+
+bool TZipCommon::SettleOutputFile(bool Whole) {
+  const bool placed = Whole && FOutputFile && FOutputFile->commit() == 0;
+  FOutputFile.reset();
+  return placed;
+}
+
+void TZipCommon::DropOutputFile() { FOutputFile.reset(); }
 
 }  // namespace zud

@@ -43,16 +43,18 @@ bool TUnBase::DoOnBegin(std::string& Name, rtl::TDateTime FileDate, bool& FExist
   return !FCancel;
 }
 
-void TUnBase::CloseAndSetDate(rtl::TFileRec& OutFile, rtl::TStream* Stream, const std::string& FileName,
-                              int32_t DosDate, int32_t Attr) {
+void TUnBase::CloseAndSetDate(rtl::TFileRec&, rtl::TStream*, const std::string&, int32_t DosDate, int32_t Attr) {
   if (OutputMethod != faFile) return;
-  // A close can report a write the system deferred: the file would be incomplete.
-  if (!Close_OutFile(OutFile, Stream)) DoWriteError();
   int32_t date = DosDate;
   if (DateAttribute == daSysDate) date = rtl::DateTimeToFileDate(rtl::Now());
   if (DateAttribute == daMaxFileDate) date = NewestFileDate;
-  rtl::FileSetDate(FileName, date);  // a date that cannot be set is no reason to fail the entry
-  if (RestoreFileAttr && Attr != rtl::faArchive) rtl::FileSetAttr(FileName, Attr);
+  // A date that cannot be set is no reason to fail the entry; both go on the file just written.
+  std::time_t modified = 0;
+  std::optional<std::time_t> time;
+  if (rtl::FileDateToUnixTime(date, modified)) time = modified;
+  const bool readOnly = RestoreFileAttr && Attr != rtl::faArchive && (Attr & rtl::faReadOnly);
+  // A close can report a write the system deferred: the file would be incomplete.
+  if (!CloseOutputFile(time, readOnly)) DoWriteError();
 }
 
 void TUnBase::Unstore(rtl::TFileRec& InFile, rtl::TFileRec& OutFile, uint8_t CRCType, bool Encrypted) {

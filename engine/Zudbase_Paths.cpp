@@ -39,7 +39,9 @@ void TZipCommon::SetExtractDir(const std::string& Value) {
 
 void TZipCommon::SetFilename(const std::string& Value) { SetFilenameFromChar(DoOemToChar(Value)); }
 
-void TZipCommon::SetFilenameFromChar(const std::string& Value) {
+void TZipCommon::SetFilenameFromChar(const std::string& Stored) {
+  // The system ends a name at its first zero byte: what follows must not pass the checks below.
+  const std::string Value = Stored.substr(0, Stored.find('\0'));
   if (Value.empty()) {
     FFileName.clear();
     return;
@@ -61,14 +63,13 @@ void TZipCommon::SetFilenameFromChar(const std::string& Value) {
   FFileName = FromCurrentDir(dir) + name;
 }
 
-bool TZipCommon::OutputPathIsSafe(const std::string& Path) const {
+std::optional<TZipCommon::TOutputPath> TZipCommon::SplitOutputPath(const std::string& Path) const {
   std::string base = FromCurrentDir(AppendDirTail(FExtractDir));
-  if (Path.size() <= base.size() || Path.compare(0, base.size(), base) != 0) return false;
-  for (const std::string& part : SplitComponents(Path.substr(base.size())))
-    if (IsDotComponent(part)) return false;
-  for (auto at = Path.find(kPathDelim, base.size()); at != std::string::npos; at = Path.find(kPathDelim, at + 1))
-    if (rtl::IsSymbolicLink(Path.substr(0, at))) return false;
-  return !rtl::IsSymbolicLink(Path);
+  if (Path.size() <= base.size() || Path.compare(0, base.size(), base) != 0) return std::nullopt;
+  std::string below = Path.substr(base.size());
+  for (const std::string& part : SplitComponents(below))
+    if (IsDotComponent(part)) return std::nullopt;
+  return TOutputPath{std::move(base), std::move(below)};
 }
 
 bool TZipCommon::CheckWildCard(const std::string& Name, bool NameOnly) {

@@ -144,6 +144,9 @@ void TUnBase::RunArchive() {
     });
     FileList->CLEAR_LIST();
   }
+  // An output that no verdict took is dropped; the directories of the run are let go.
+  DropOutputFile();
+  FOutputTree.reset();
   if (ownsArchive) keepLatest([&] { rtl::CloseFile(InFile); });
   if (pending) std::rethrow_exception(pending);
 }

@@ -126,16 +126,16 @@ bool TUnACE::ReturnToEntry(void*& Handle) {
 
 int32_t TUnACE::ProcessEntry(void* Handle, const std::string& N) {
   if (FRun.Mode == 0) {
-    // The library writes the file; it must lie below the target with no link on the way. It replaces
-    // an existing file only once the entry is complete, so that file is not deleted beforehand.
-    if (!OutputPathIsSafe(FileName())) {
+    // The library writes the file below the target, which the "/./" in the path marks (unace.h), making
+    // the directories on the way and following no link below the target; a file of that name is
+    // replaced only by a whole entry, so it is not deleted beforehand.
+    const std::optional<TOutputPath> path = SplitOutputPath(FileName());
+    if (!path) {
       SkipEntry(Handle);
       return ACE_WRITE_ERROR;
     }
-    const std::string dir = rtl::ExtractFilePath(FileName());
-    if (!DirExists(dir)) ForceDirectories(dir);
-    if (Operation == ACE_EXTRACT) rtl::FileSetAttr(FileName(), rtl::faArchive);
-    return FRun.AfterLibraryCall(UnaceLibrary().ACEProcessFile(Handle, Operation, FileName().c_str()));
+    const std::string destination = path->Target + "./" + path->Below;
+    return FRun.AfterLibraryCall(UnaceLibrary().ACEProcessFile(Handle, Operation, destination.c_str()));
   }
   CurrentEntry.USize = HeaderData.UnpSize64;
   CurrentEntry.CRC = HeaderData.FileCRC ^ CRC_MASK;
@@ -161,8 +161,9 @@ int32_t TUnACE::ReadHeader(void* Handle) {
 }
 
 bool TUnACE::DoOnEnd(const std::string& FN, int32_t R) {
-  const bool writeFailed = R == ACE_DISK_FULL || R == ACE_WRITE_ERROR;
-  return FRun.EndEntry(FN, R == ACE_OK, writeFailed ? OutProcessFileError(R) : 0);
+  // An output the library could not create or write is reported by name, as the RAR extractor does.
+  const bool outputFailed = R == ACE_OPEN_ERROR || R == ACE_DISK_FULL || R == ACE_WRITE_ERROR;
+  return FRun.EndEntry(FN, R == ACE_OK, outputFailed ? OutProcessFileError(R) : 0);
 }
 
 int32_t TUnACE::OutProcessFileError(int32_t Code) {

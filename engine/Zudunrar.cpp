@@ -105,16 +105,15 @@ bool TUnRAR::GetPW(void* Handle, uint8_t Op) {
 
 int32_t TUnRAR::ProcessEntry(void* Handle, const std::string& N) {
   if (FRun.Mode == 0) {
-    // The library writes the file; it must lie below the target with no link on the way.
-    if (!OutputPathIsSafe(FileName())) {
+    // The library writes the file below the target it is given, making the directories on the way and
+    // following no link below the target; a file of that name is replaced only by a whole entry.
+    const std::optional<TOutputPath> path = SplitOutputPath(FileName());
+    if (!path) {
       SkipEntry(Handle);
       return RAR_CREATE_ERROR;
     }
-    const std::string dir = rtl::ExtractFilePath(FileName());
-    if (!DirExists(dir)) ForceDirectories(dir);
-    if (Operation == RAR_EXTRACT) rtl::FileSetAttr(FileName(), rtl::faArchive);
     return FRun.AfterLibraryCall(
-        UnrarLibrary().RARProcessFile(Handle, Operation, dir.c_str(), FileName().c_str()));
+        UnrarLibrary().RARProcessFile(Handle, Operation, path->Target.c_str(), FileName().c_str()));
   }
   CurrentEntry.USize = HeaderData.UnpSize;
   CurrentEntry.CRC = HeaderData.FileCRC;

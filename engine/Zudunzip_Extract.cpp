@@ -135,11 +135,20 @@ DecodeOutcome TUnZIP::DecodeEntry(rtl::TFileRec& InFile, rtl::TFileRec& OutFile,
 }
 
 void TUnZIP::JudgeEntry(const std::string& Name, bool DecodingStarted) {
-  const bool crcPass = DecodingStarted && (Crc32Val ^ CRC_MASK) == CurrentRec->CRC;
+  const bool crcMatches = DecodingStarted && (Crc32Val ^ CRC_MASK) == CurrentRec->CRC;
+  bool crcPass = crcMatches;
+  if (OutputMethod == faFile) {
+    // A file takes its name only once its entry has proved whole; a failed one leaves the file that
+    // stood there as it was.
+    if (!SettleOutputFile(crcMatches) && crcMatches) {
+      RaiseErrorStr(FileName(), "", "0", Err_msgs::ErrorOpeningFile);
+      crcPass = false;
+    }
+  }
   if (OnEnd) {
     TTimerSuspension suspended(*Timer);
     OnEnd(this, OutputMethod == faFile ? FileName() : Name, crcPass);
-  } else if (DecodingStarted && !crcPass) {
+  } else if (DecodingStarted && !crcMatches) {
     RaiseErrorStr(Name, "", "0", Err_msgs::CrcCheckFailed);
   }
 }

@@ -1,16 +1,18 @@
 #include "installer/Main_AceDirs.h"
 
+#include <memory>
+
 #include "engine/Zudunace_Headers.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileRecord.h"
-#include "platform/rtl/FileRoutines.h"
+#include "platform/rtl/OutputTree.h"
 
 namespace zud::installer {
 namespace {
 
-// Archive names use '\' (sometimes '/'); the name is refused when it is absolute, names a drive, climbs
-// with "..", or would pass through a symbolic link below TargetDir.
-bool SafeDirectoryName(const std::string& TargetDir, std::string& name) {
+// Archive names use '\' (sometimes '/'); the name is refused when it is absolute, names a drive or
+// climbs with "..". The disk writer refuses a symbolic link below the target.
+bool SafeDirectoryName(std::string& name) {
   for (char& c : name)
     if (c == '\\') c = '/';
   if (name.empty() || name.front() == '/' || name.find(':') != std::string::npos) return false;
@@ -19,7 +21,6 @@ bool SafeDirectoryName(const std::string& TargetDir, std::string& name) {
     std::size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
     if (name.compare(start, end - start, "..") == 0) return false;
-    if (rtl::IsSymbolicLink(TargetDir + name.substr(0, end))) return false;
     start = end + 1;
   }
   return true;
@@ -37,9 +38,11 @@ void CreateAceDirectoriesBelow(const std::string& TargetDir, const std::string& 
   }
   TAceHeaderReader reader(file, 0);
   TAceFileHeader header;
+  std::unique_ptr<rtl::OutputTree> target;
   while (reader.NextFile(header)) {
+    if (!header.IsDirectory() || !SafeDirectoryName(header.Name)) continue;
     // Names are used as stored; one level is created at a time, so a child before its parent fails.
-    if (header.IsDirectory() && SafeDirectoryName(TargetDir, header.Name)) rtl::CreateDir(TargetDir + header.Name);
+    if (target || rtl::OutputTree::open(TargetDir, target) == 0) target->makeDirectory(header.Name);
   }
 }
 

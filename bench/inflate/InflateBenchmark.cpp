@@ -1,7 +1,9 @@
 // Inflate throughput: our decoder through its window and CRC-32 against zlib inflating the same raw
-// streams in 32 KiB chunks with crc32. The corpus (text from /usr/share, binaries from /usr/bin, about
+// streams in 32 KiB chunks with crc32, and libdeflate inflating each entry whole into a buffer with its
+// own CRC-32. The corpus (text from /usr/share, binaries from /usr/bin, about
 // 60 MB) is read at start and cut into 1 MiB entries, compressed at levels 1, 6 and 9.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -101,7 +103,27 @@ void zlib(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(total));
 }
 
+void libdeflate(benchmark::State& state) {
+  const auto& entries = corpus(static_cast<int>(state.range(0)));
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  std::vector<uint8_t> output(kEntrySize);
+  std::size_t total = 0;
+  for (auto _ : state) {
+    for (const Entry& e : entries) {
+      std::size_t produced = 0;
+      const libdeflate_result status = libdeflate_deflate_decompress(decompressor, e.packed.data(), e.packed.size(),
+                                                                     output.data(), output.size(), &produced);
+      if (status != LIBDEFLATE_SUCCESS || libdeflate_crc32(0, output.data(), produced) != e.crc)
+        state.SkipWithError("libdeflate failed");
+      total += e.size;
+    }
+  }
+  libdeflate_free_decompressor(decompressor);
+  state.SetBytesProcessed(static_cast<int64_t>(total));
+}
+
 BENCHMARK(ours)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(zlib)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(libdeflate)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

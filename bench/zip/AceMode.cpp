@@ -4,9 +4,6 @@
 
 std::unique_ptr<zud::TUnBase> makeAceExtractor(const std::string& password) {
   auto ace = std::make_unique<zud::TUnACE>(nullptr);
-  ace->OnNextVolume = [](zud::rtl::TObject*, std::string&, const std::string&, bool, bool& cancel) {
-    cancel = false;
-  };
   if (!password.empty()) {
     // A failed attempt empties the extractor's password, so the next question would repeat it: one try.
     ace->PasswordAttempts = 1;

@@ -1,4 +1,4 @@
-// The ace mode of zud-extract: the ACE extractor, set up to accept every volume the library names.
+// The ace mode of zud-extract: the ACE extractor.
 #pragma once
 
 #include <memory>

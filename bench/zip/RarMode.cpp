@@ -4,9 +4,6 @@
 
 std::unique_ptr<zud::TUnBase> makeRarExtractor(const std::string& password) {
   auto rar = std::make_unique<zud::TUnRAR>(nullptr);
-  rar->OnNextVolume = [](zud::rtl::TObject*, std::string&, const std::string&, bool, bool& cancel) {
-    cancel = false;
-  };
   if (!password.empty()) {
     rar->OnGetPassword = [password, offered = false](zud::rtl::TObject*, const std::string&, std::string& answer,
                                                      bool& tryAgain) mutable {

@@ -1,4 +1,4 @@
-// The rar mode of zud-extract: the RAR extractor, set up to accept every volume the library names.
+// The rar mode of zud-extract: the RAR extractor.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 // zud-extract zip|rar|ace ARCHIVE DESTDIR [--memory] [--password P]: runs the ZIP, RAR or ACE extractor
-// on every entry, prints one line per error and per CRC verdict and exits non-zero when any entry failed.
+// on every entry, prints one line per entry (its first error report with the engine's code and message,
+// or its CRC verdict) and exits non-zero when any entry failed. A volume that is not there ends the run.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,6 +9,7 @@
 
 #include "bench/zip/AceMode.h"
 #include "bench/zip/RarMode.h"
+#include "engine/Err_msgs.h"
 #include "engine/Zudbase_MemoryStream.h"
 #include "engine/Zudunzip.h"
 
@@ -51,14 +53,26 @@ int main(int argc, char** argv) {
     }
     zud::TUnBase& unzip = *extractor;
     unzip.ConfirmOverwrites = false;
+    // An entry's failure is printed once: its first report, or its verdict when nothing was reported.
+    bool entryReported = false;
+    unzip.OnBegin = [&](zud::rtl::TObject*, const std::string&, int32_t, bool&) { entryReported = false; };
     unzip.OnError = [&](zud::rtl::TObject*, const std::string& fn, const std::string& msgEx, const std::string&,
                         int32_t code) {
-      std::printf("error %d %s%s%s\n", code, fn.c_str(), msgEx.empty() ? "" : " ", msgEx.c_str());
       failed = true;
+      if (entryReported) return;
+      entryReported = true;
+      std::printf("error %d %s: %s%s%s\n", code, zud::LoadStr(code).c_str(), fn.c_str(), msgEx.empty() ? "" : " ",
+                  msgEx.c_str());
     };
     unzip.OnEnd = [&](zud::rtl::TObject*, const std::string& fn, bool crcPass) {
-      std::printf("%s %s\n", crcPass ? "ok" : "crc-failed", fn.c_str());
       failed = failed || !crcPass;
+      if (crcPass || !entryReported) std::printf("%s %s\n", crcPass ? "ok" : "crc-failed", fn.c_str());
+      entryReported = false;
+    };
+    // The engine asks again while the volume is not there: asked once, a missing volume ends the run.
+    unzip.OnNextVolume = [](zud::rtl::TObject*, std::string& name, const std::string&, bool exists, bool& cancel) {
+      cancel = !exists;
+      if (!exists) std::printf("volume missing: %s\n", name.c_str());
     };
     unzip.SetArchiveFile(archive);
     zud::rtl::TStringList all;

@@ -3,21 +3,23 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/rtl/ByteStreams.h"
 #include "platform/rtl/Crc32.h"
-#include "platform/unace/AceOutputFile.h"
+#include "platform/rtl/OutputFile.h"
 #include "platform/unace/unace.h"
 
 namespace zud::unace {
 
 class EntrySink final : public rtl::ByteSink {
  public:
-  EntrySink(AceProcessDataProc callback, OutputFile* file) : callback_(callback), file_(file) {}
+  EntrySink(AceProcessDataProc callback, rtl::OutputFile* file) : callback_(callback), file_(file) {}
 
-  // Stops with ACE_STOPPED when the callback answers 0.
+  // Stops with ACE_STOPPED when the callback answers 0, with ACE_DISK_FULL or ACE_WRITE_ERROR when the
+  // file takes the bytes not.
   bool write(uint8_t* data, std::size_t size) override {
     if (size == 0) return true;
     crc_ = rtl::crc32Update(crc_, data, size);
@@ -31,7 +33,12 @@ class EntrySink final : public rtl::ByteSink {
         done += static_cast<std::size_t>(piece);
       }
     }
-    if (file_) file_->write(data, size);
+    if (file_) {
+      if (const int error = file_->write(data, size)) {
+        failure_ = error == ENOSPC ? ACE_DISK_FULL : ACE_WRITE_ERROR;
+        return false;
+      }
+    }
     delivered_ += size;
     return true;
   }
@@ -42,7 +49,7 @@ class EntrySink final : public rtl::ByteSink {
 
  private:
   AceProcessDataProc callback_;
-  OutputFile* file_;
+  rtl::OutputFile* file_;
   uint32_t crc_ = 0xFFFFFFFFu;
   uint64_t delivered_ = 0;
   int failure_ = ACE_OK;

@@ -51,15 +51,27 @@ void applyEqualArrangement(Item* item, int left, int right) {
 // width, the partition stops once the two scans meet, and a range of two is ordered by one compare.
 void sortDescending(Item* item, int left, int right) {
   while (true) {
-    const unsigned pivot = widthOf(item[right]);
+    // Items of the pivot's width lie in [equal, above): the compares need no shifts.
+    const Item equal = item[right] & ~Item{0xFFFF};
+    const Item above = equal + 0x10000;
     int differing = left;
-    while (differing < right && widthOf(item[differing]) == pivot) ++differing;
-    if (differing == right) return applyEqualArrangement(item, left, right);
+    while (differing < right && item[differing] - equal < 0x10000) ++differing;
+    if (differing == right) {
+      // Unused symbols get no code, so the order among them does not matter.
+      if (equal != 0) applyEqualArrangement(item, left, right);
+      return;
+    }
     int low = left;
     int high = right;
     do {
-      while (widthOf(item[low]) > pivot) ++low;
-      while (widthOf(item[high]) < pivot) --high;
+      while (item[low] >= above) ++low;
+      // Mostly unused symbols lie below the pivot: they are stepped over four at a time. An item the
+      // scan stops at lies at `left` or above (the pivot, or one swapped there), so the single steps
+      // after the quick ones stay inside the range.
+      while (high - 3 >= left &&
+             std::max(std::max(item[high], item[high - 1]), std::max(item[high - 2], item[high - 3])) < equal)
+        high -= 4;
+      while (item[high] < equal) --high;
       if (low <= high) std::swap(item[low++], item[high--]);
     } while (low < high);
     // The two ranges may share one item, so the left one goes first.
@@ -77,6 +89,18 @@ void sortDescending(Item* item, int left, int right) {
 
 int HuffmanTable::build(std::span<const uint8_t> widths, unsigned maxWidth) {
   ACE_CHECK(widths.size() <= kMaxSymbols && maxWidth <= kMaxWidth, ACE_CRC_ERROR);
+  if (widths.size() == builtCount_ && maxWidth == builtMaxWidth_ &&
+      std::equal(widths.begin(), widths.end(), builtWidths_.begin()))
+    return ACE_OK;
+  builtCount_ = kNotBuilt;
+  ACE_TRY(assignCodes(widths, maxWidth));
+  std::copy(widths.begin(), widths.end(), builtWidths_.begin());
+  builtCount_ = widths.size();
+  builtMaxWidth_ = maxWidth;
+  return ACE_OK;
+}
+
+int HuffmanTable::assignCodes(std::span<const uint8_t> widths, unsigned maxWidth) {
   std::array<Item, kMaxSymbols> item;
   const int count = static_cast<int>(widths.size());
   for (int i = 0; i < count; ++i) item[i] = Item{widths[i]} << 16 | static_cast<Item>(i);
@@ -86,7 +110,8 @@ int HuffmanTable::build(std::span<const uint8_t> widths, unsigned maxWidth) {
   while (used < count && widthOf(item[used]) != 0) ++used;
   ACE_CHECK(used == 0 || widthOf(item[0]) <= maxWidth, ACE_CRC_ERROR);
   if (used < 2) {
-    // A code of one symbol, or of none (then the first in sort order), still takes one bit.
+    // A code of one symbol, or of none (then the first in the sort's order), still takes one bit.
+    if (used == 0 && count > 0) applyEqualArrangement(item.data(), 0, count - 1);
     tableBits_ = 1;
     const auto symbol = static_cast<uint16_t>(count > 0 ? item[0] & 0xFFFF : 0);
     table_[0] = table_[1] = Entry{symbol, 1};
@@ -118,22 +143,24 @@ int readCodeWidths(BitReader& in, unsigned maxWidth, unsigned numCodes, HuffmanT
   ACE_TRY(widthCode.build(std::span(widthCodeWidths).first(upperWidth + 1), kWidthCodeMaxWidth));
 
   // Each symbol is the step from the previous width, modulo upperWidth; upperWidth itself starts a
-  // run of the previous width.
+  // run of the previous width. A width other than 0 is sent less lowerWidth.
   std::array<uint8_t, HuffmanTable::kMaxSymbols> widths;
   unsigned previous = 0;
+  uint8_t width = 0;
   for (unsigned i = 0; i < count;) {
     const unsigned step = widthCode.decode(in);
     ACE_CHECK(step <= upperWidth, ACE_CRC_ERROR);
     if (step < upperWidth) {
-      previous = (previous + step) % upperWidth;
-      widths[i++] = static_cast<uint8_t>(previous);
+      previous += step;
+      if (previous >= upperWidth) previous -= upperWidth;
+      width = static_cast<uint8_t>(previous == 0 ? 0 : previous + lowerWidth);
+      widths[i++] = width;
     } else {
-      for (unsigned run = in.read(4) + kZeroRunMinimum; run > 0 && i < count; --run)
-        widths[i++] = static_cast<uint8_t>(previous);
+      const unsigned run = std::min(in.read(4) + kZeroRunMinimum, count - i);
+      std::fill_n(widths.begin() + i, run, width);
+      i += run;
     }
   }
-  for (unsigned i = 0; i < count; ++i)
-    if (widths[i] != 0) widths[i] = static_cast<uint8_t>(widths[i] + lowerWidth);
   // Only the transmitted widths take part in the sort: the order of ties depends on its range.
   return table.build(std::span(widths).first(count), maxWidth);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -30,6 +31,8 @@ class HuffmanTable {
   }
 
  private:
+  int assignCodes(std::span<const uint8_t> widths, unsigned maxWidth);
+
   struct Entry {
     uint16_t symbol;
     uint8_t width;
@@ -38,6 +41,11 @@ class HuffmanTable {
   // decoding a small entry.
   std::array<Entry, std::size_t{1} << kMaxWidth> table_;
   unsigned tableBits_ = 0;
+  // The widths the table was last built from: blocks often repeat their codes.
+  std::array<uint8_t, kMaxSymbols> builtWidths_;
+  std::size_t builtCount_ = kNotBuilt;
+  unsigned builtMaxWidth_ = 0;
+  static constexpr std::size_t kNotBuilt = SIZE_MAX;
 };
 
 // Reads the widths of at most `numCodes` codes (at most `maxWidth` bits each) and builds `table`;

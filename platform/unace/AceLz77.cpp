@@ -62,7 +62,15 @@ int Lz77Decoder::copyMatch(uint32_t distance, uint32_t length, uint64_t end) {
       // Each word's source lies wholly before its destination, so overlapping matches come out right.
       for (uint32_t i = 0; i < length; i += kCopyWord) std::memcpy(window + to + i, window + from + i, kCopyWord);
     } else {
-      for (uint32_t i = 0; i < length; ++i) window[to + i] = window[from + i];  // a run of a short period
+      // A run of a short period: a word of the pattern is stored at every multiple of the period that
+      // fits in a word, so the loop reads nothing it has just written.
+      const std::size_t period = distance + 1;
+      uint8_t pattern[kCopyWord];
+      for (std::size_t i = 0; i < kCopyWord; ++i) pattern[i] = i < period ? window[from + i] : pattern[i - period];
+      // The largest multiple of the period (1 to 7) that fits in a word.
+      constexpr uint8_t kStride[kCopyWord] = {0, 8, 8, 6, 8, 5, 6, 7};
+      const std::size_t stride = kStride[period];
+      for (std::size_t i = 0; i < length; i += stride) std::memcpy(window + to + i, pattern, kCopyWord);
     }
   } else {
     for (uint32_t i = 0; i < length; ++i) window[(to + i) & windowMask_] = window[(from + i) & windowMask_];
@@ -110,14 +118,18 @@ int Lz77Decoder::flush(BitReader& in, Lz77Output& out) {
   return ACE_OK;
 }
 
-// The next symbol: a deferred one first, else one from the stream.
+// The next symbol: one from the stream while its block lasts, else a deferred one (they exist only once
+// the block they come from has been read to its end), else one of the next block.
 [[gnu::always_inline]] inline int Lz77Decoder::nextSymbol(BitReader& in, Symbol& symbol) {
-  if (deferredNext_ < deferred_.size()) [[unlikely]] {
-    symbol = deferred_[deferredNext_++];
-    return ACE_OK;
+  if (symbolsLeft_ == 0) [[unlikely]] {
+    if (deferredNext_ < deferred_.size()) {
+      symbol = deferred_[deferredNext_++];
+      return ACE_OK;
+    }
+    // A block may hold no symbols; the next block's tables follow.
+    do ACE_TRY(readTables(in));
+    while (symbolsLeft_ == 0);
   }
-  // A block may hold no symbols; the next block's tables follow.
-  while (symbolsLeft_ == 0) ACE_TRY(readTables(in));
   --symbolsLeft_;
   return readSymbol(in, symbol);
 }

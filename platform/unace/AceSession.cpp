@@ -6,7 +6,7 @@
 
 #include "platform/unace/AceBlockedOutput.h"
 #include "platform/unace/AceDecryptingSource.h"
-#include "platform/unace/AceOutputFile.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/unace/AceResult.h"
 
 namespace zud::unace {
@@ -104,8 +104,13 @@ int AceSession::processFile(int operation, const char* destPath) {
   if (operation != ACE_SKIP && operation != ACE_TEST && operation != ACE_EXTRACT) return ACE_UNSUPPORTED;
   if (operation == ACE_EXTRACT && !destPath) return ACE_OPEN_ERROR;
 
-  std::unique_ptr<OutputFile> output;
-  if (operation == ACE_EXTRACT) output = std::make_unique<OutputFile>(destPath);
+  std::unique_ptr<rtl::OutputFile> output;
+  if (operation == ACE_EXTRACT) {
+    const auto destination = rtl::SplitDestination(destPath);
+    if (!destination || rtl::OpenOutputTree(outputs_, destination->target) != 0 ||
+        outputs_->createFile(destination->below, output) != 0)
+      return ACE_OPEN_ERROR;
+  }
   EntrySink sink(processData_, output.get());
   const bool encrypted = (entry.flags & kFlagPassword) != 0;
   int result = decodeEntry(entry, sink);
@@ -114,7 +119,11 @@ int AceSession::processFile(int operation, const char* destPath) {
   // Data that decode to nonsense under a wrong key are damage only in appearance.
   if (result == ACE_CRC_ERROR && encrypted) return ACE_BAD_PASSWORD;
   if (result != ACE_OK) return result;
-  if (output) output->commit(entry.fileTime, entry.attributes);
+  if (!output) return ACE_OK;
+  std::optional<std::time_t> modified;
+  if (std::time_t t = 0; rtl::FileDateToUnixTime(static_cast<int32_t>(entry.fileTime), t)) modified = t;
+  const bool readOnly = (entry.attributes & 0x01) != 0;
+  if (output->finish(modified, readOnly) != 0 || output->commit() != 0) return ACE_WRITE_ERROR;
   return ACE_OK;
 }
 

@@ -2,10 +2,12 @@
 // and the decoder state that a solid archive carries from entry to entry.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/rtl/ByteStreams.h"
+#include "platform/rtl/OutputTree.h"
 #include "platform/unace/AceArchive.h"
 #include "platform/unace/AceEntrySink.h"
 #include "platform/unace/AceLz77.h"
@@ -34,6 +36,7 @@ class AceSession {
   bool entryProcessed_ = true;
   std::string password_;
   Lz77Decoder lz77_;
+  std::unique_ptr<rtl::OutputTree> outputs_;  // the target of the entries extracted, kept while it stays
 };
 
 }  // namespace zud::unace

@@ -107,7 +107,14 @@ ZUD_UNACE_API void* ACEOpenArchive(AceOpenArchiveData* data);
 ZUD_UNACE_API int ACECloseArchive(void* handle);
 // Reads the next entry's header: ACE_OK, ACE_END_OF_ARCHIVE, or an error.
 ZUD_UNACE_API int ACEReadHeader(void* handle, AceHeaderData* header);
-// Skips, tests or extracts (to destPath) the entry whose header ACEReadHeader returned last.
+// Skips, tests or extracts (to destPath) the entry whose header ACEReadHeader returned last. destPath
+// shows where the caller's target directory ends by a "/./" after it, as in "/home/user/Games/./docs/
+// a.txt" (the path names the same file without the mark): the directories below the target are made
+// as needed, and a symbolic link or a file met there gives ACE_OPEN_ERROR, while links at and above
+// the target are the caller's and are followed. Without the mark no link is followed anywhere on
+// the way. The data go into a temporary file beside the output (named ".zud-<pid>-<n>.part"), which
+// replaces a file or link of the output's name only once the entry has passed its CRC; a failed entry
+// leaves nothing under that name.
 ZUD_UNACE_API int ACEProcessFile(void* handle, int operation, const char* destPath);
 // The password for the entries processed after this call.
 ZUD_UNACE_API void ACESetPassword(void* handle, const char* password);

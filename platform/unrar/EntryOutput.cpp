@@ -10,9 +10,9 @@ namespace zud::unrar {
 bool EntryOutput::write(uint8_t* data, std::size_t size) {
   crcRegister_ = rtl::crc32Update(crcRegister_, data, size);
   count_ += size;
-  if (file_) {
-    failure_ = file_->write(data, size);
-    if (failure_ != RAR_SUCCESS) return false;
+  if (file_ && file_->write(data, size) != 0) {
+    failure_ = RAR_WRITE_ERROR;
+    return false;
   }
   if (!callback_) return true;
   // The callback takes an int size: larger blocks go in pieces.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/rtl/OutputFile.h"
 #include "platform/unrar/EntryDecoder.h"
-#include "platform/unrar/OutputFile.h"
 #include "platform/unrar/unrar.h"
 
 namespace zud::unrar {
@@ -13,7 +13,7 @@ namespace zud::unrar {
 class EntryOutput final : public rtl::ByteSink {
  public:
   // `file` may be null (testing).
-  EntryOutput(RARProcessDataProc callback, OutputFile* file) : callback_(callback), file_(file) {}
+  EntryOutput(RARProcessDataProc callback, rtl::OutputFile* file) : callback_(callback), file_(file) {}
 
   bool write(uint8_t* data, std::size_t size) override;
   // RAR_SUCCESS, or why write() stopped the entry (a write error, the callback's stop).
@@ -24,7 +24,7 @@ class EntryOutput final : public rtl::ByteSink {
 
  private:
   RARProcessDataProc callback_;
-  OutputFile* file_;
+  rtl::OutputFile* file_;
   uint32_t crcRegister_ = 0xFFFFFFFFu;
   uint64_t count_ = 0;
   int failure_ = 0;

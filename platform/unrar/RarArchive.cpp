@@ -7,7 +7,6 @@
 #include "platform/unrar/BlockReader.h"
 #include "platform/unrar/EntryDataReader.h"
 #include "platform/unrar/EntryOutput.h"
-#include "platform/unrar/OutputFile.h"
 #include "platform/unrar/crypt/DecryptingSource.h"
 
 namespace zud::unrar {
@@ -86,39 +85,45 @@ int RarArchive::readHeader(RARHeaderData& record) {
   }
 }
 
-int RarArchive::processFile(int operation, const char* destName) {
+int RarArchive::processFile(int operation, const char* destPath, const char* destName) {
   // Only the entry of the last header read: a second call must not touch the data after it, except
   // after a wrong password, when the caller may try another one on the same entry.
   if (!pending_) return RAR_BAD_ARCHIVE;
-  int r = processPending(operation, destName);
+  int r = processPending(operation, destPath, destName);
   if (r == RAR_BAD_PASSWORD) pending_->failed = true;
   else pending_.reset();
   return r;
 }
 
-int RarArchive::processPending(int operation, const char* destName) {
+int RarArchive::processPending(int operation, const char* destPath, const char* destName) {
   const Pending entry = *pending_;  // a callback may read the next header meanwhile
   switch (operation) {
     case RAR_SKIP:
       // A skipped entry of a solid archive is decoded all the same, its data going to the data
       // callback only (the engine counts them for progress).
       if (volumes_.isSolid() && decoders_.decodesWhenSkipped(entry.info.header))
-        return decodeEntry(entry, operation, destName);
+        return decodeEntry(entry, operation, destPath, destName);
       // pos_ already stands after this part; the parts in later volumes are passed over by readHeader.
       return RAR_SUCCESS;
     case RAR_TEST:
     case RAR_EXTRACT:
-      return decodeEntry(entry, operation, destName);
+      return decodeEntry(entry, operation, destPath, destName);
     default:
       return RAR_BAD_ARCHIVE;
   }
 }
 
-int RarArchive::decodeEntry(const Pending& entry, int operation, const char* destName) {
+int RarArchive::decodeEntry(const Pending& entry, int operation, const char* destPath, const char* destName) {
   const FileHeader& header = entry.info.header;
   bool extract = operation == RAR_EXTRACT;
-  if (extract && (!destName || !*destName)) return RAR_CREATE_ERROR;
-  if (header.isDirectory()) return extract ? makeDirectory(destName) : RAR_SUCCESS;
+  std::optional<rtl::OutputDestination> destination;
+  if (extract) {
+    if (!destName || !*destName) return RAR_CREATE_ERROR;
+    destination = rtl::SplitDestination(destName, destPath ? destPath : "");
+    if (!destination || rtl::OpenOutputTree(outputs_, destination->target) != 0) return RAR_CREATE_ERROR;
+  }
+  if (header.isDirectory())
+    return extract && outputs_->makeDirectories(destination->below) != 0 ? RAR_CREATE_ERROR : RAR_SUCCESS;
 
   DecoderChoice choice = decoders_.choose(header);
   if (!choice.decoder) return choice.refusal;
@@ -134,10 +139,8 @@ int RarArchive::decodeEntry(const Pending& entry, int operation, const char* des
     if (int r = volumes_.reopen(entry.volume)) return r;
   }
 
-  std::unique_ptr<OutputFile> file;
-  if (extract) {
-    if (int r = OutputFile::create(destName, file)) return r;
-  }
+  std::unique_ptr<rtl::OutputFile> file;
+  if (extract && outputs_->createFile(destination->below, file) != 0) return RAR_CREATE_ERROR;
   EntryDataReader reader(volumes_, header, entry.dataPos);
   // A stored entry is padded to the cipher's blocks: its data end at UNP_SIZE.
   std::optional<rarcrypt::DecryptingSource> decrypted;
@@ -163,7 +166,8 @@ int RarArchive::decodeEntry(const Pending& entry, int operation, const char* des
   if (r != RAR_SUCCESS) return r;
   if (!file) return RAR_SUCCESS;
   bool readOnly = header.hostOs != kHostUnix && (header.attr & 0x01);
-  return file->commit(modificationTime(header.fileTime), readOnly);
+  if (file->finish(modificationTime(header.fileTime), readOnly) != 0) return RAR_WRITE_ERROR;
+  return file->commit() == 0 ? RAR_SUCCESS : RAR_CREATE_ERROR;
 }
 
 }  // namespace zud::unrar

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/rtl/OutputTree.h"
 #include "platform/unrar/DecoderDispatch.h"
 #include "platform/unrar/EntryDecoder.h"
 #include "platform/unrar/VolumeSet.h"
@@ -21,7 +22,8 @@ class RarArchive {
   static int open(const std::string& path, std::unique_ptr<RarArchive>& out);
 
   int readHeader(RARHeaderData& record);
-  int processFile(int operation, const char* destName);
+  // destPath and destName as RARProcessFile takes them (unrar.h).
+  int processFile(int operation, const char* destPath, const char* destName);
 
   void setChangeVolProc(RARChangeVolProc proc) { volumes_.setCallback(proc); }
   void setProcessDataProc(RARProcessDataProc proc) { dataProc_ = proc; }
@@ -38,8 +40,8 @@ class RarArchive {
     bool failed = false;  // processed with a wrong password
   };
 
-  int processPending(int operation, const char* destName);
-  int decodeEntry(const Pending& entry, int operation, const char* destName);
+  int processPending(int operation, const char* destPath, const char* destName);
+  int decodeEntry(const Pending& entry, int operation, const char* destPath, const char* destName);
 
   VolumeSet volumes_;
   uint64_t pos_ = 0;  // the next block in the volume in use
@@ -47,6 +49,7 @@ class RarArchive {
   DecoderSet decoders_;
   RARProcessDataProc dataProc_ = nullptr;
   rarcrypt::PasswordKeys keys_;
+  std::unique_ptr<rtl::OutputTree> outputs_;  // the target of the entries extracted, kept while it stays
 };
 
 }  // namespace zud::unrar

@@ -50,11 +50,11 @@ int RARReadHeader(void* handle, RARHeaderData* header) {
   });
 }
 
-int RARProcessFile(void* handle, int operation, const char* /*destPath*/, const char* destName) {
+int RARProcessFile(void* handle, int operation, const char* destPath, const char* destName) {
   return guarded(RAR_BAD_ARCHIVE, [&] {
     auto archive = zud::unrar::findArchive(handle);
     if (!archive) return int(RAR_BAD_ARCHIVE);
-    return archive->processFile(operation, destName);
+    return archive->processFile(operation, destPath, destName);
   });
 }
 

@@ -72,8 +72,14 @@ typedef int (*RARProcessDataProc)(unsigned char* addr, int size);
 RAR_EXPORT void* RAROpenArchive(struct RAROpenArchiveData* data);
 RAR_EXPORT int RARCloseArchive(void* handle);
 RAR_EXPORT int RARReadHeader(void* handle, struct RARHeaderData* header);
-// Processes the entry whose header RARReadHeader returned last. destName is the output path for
-// RAR_EXTRACT; destPath is not used.
+// Processes the entry whose header RARReadHeader returned last. For RAR_EXTRACT, destName is the
+// output path and destPath the target directory it lies in (a trailing '/' may be left off): the
+// directories of destName below destPath are made as needed, and a symbolic link or a file met there
+// gives RAR_CREATE_ERROR, while links at and above destPath are the caller's and are followed. A
+// destName that does not begin with destPath gives RAR_CREATE_ERROR. Without a destPath no link is
+// followed anywhere on the way. The data go into a temporary file beside the output (named
+// ".zud-<pid>-<n>.part"), which replaces a file or link of the output's name only once the entry has
+// passed its CRC; a failed entry leaves nothing under that name.
 RAR_EXPORT int RARProcessFile(void* handle, int operation, const char* destPath, const char* destName);
 RAR_EXPORT void RARSetChangeVolProc(void* handle, RARChangeVolProc proc);
 RAR_EXPORT void RARSetProcessDataProc(void* handle, RARProcessDataProc proc);

@@ -82,31 +82,20 @@ TEST(OutputPaths, EmptyTargetFollowsTheArchive) {
   EXPECT_EQ(zip.ExtractDir(), dir.file("rel/"));
 }
 
-TEST(OutputPaths, PathsThroughPlantedLinksAreRefused) {
+// Outputs are written only below the target: the path is split there for the disk writer, which
+// refuses links below the target (the shared table of output cases shows that through every format).
+TEST(OutputPaths, OutputsAreSplitAtTheTarget) {
   test::TempDir target, elsewhere;
-  fs::create_directories(target.path() / "docs");
-  fs::create_directory_symlink(elsewhere.path(), target.path() / "link");
-  fs::create_symlink(elsewhere.file("victim"), target.path() / "docs" / "file.txt");
   TUnZIP zip(nullptr);
   zip.SetExtractDir(target.path().string());
-  struct Case {
-    const char* stored;
-    bool safe;
-  } cases[] = {
-      {"docs/new.txt", true},        {"new/dir/file.txt", true}, {"link/file.txt", false},
-      {"link/deeper/file.txt", false}, {"docs/file.txt", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored);
-    zip.SetFilename(c.stored);
-    EXPECT_EQ(zip.OutputPathIsSafe(zip.FileName()), c.safe);
-  }
-  EXPECT_FALSE(zip.OutputPathIsSafe(elsewhere.file("victim")));
-  EXPECT_FALSE(zip.OutputPathIsSafe(target.file("docs/../../victim")));
-  // The target itself may be a link the user chose.
-  zip.SetExtractDir((target.path() / "link").string());
-  zip.SetFilename("file.txt");
-  EXPECT_TRUE(zip.OutputPathIsSafe(zip.FileName()));
+  zip.SetFilename("docs/new.txt");
+  const auto split = zip.SplitOutputPath(zip.FileName());
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->Target, target.dirWithSlash());
+  EXPECT_EQ(split->Below, "docs/new.txt");
+  EXPECT_FALSE(zip.SplitOutputPath(elsewhere.file("victim")));
+  EXPECT_FALSE(zip.SplitOutputPath(target.file("docs/../../victim")));
+  EXPECT_FALSE(zip.SplitOutputPath(target.dirWithSlash()));
 }
 
 struct Lines {

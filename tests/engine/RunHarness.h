@@ -81,7 +81,8 @@ inline void acceptVolumes(TUnBase& extractor) {
 
 // One Extract of a fresh extractor, prepared as above.
 template <class TExtractor>
-RunLog extractAll(const std::string& archive, const std::string& target, const std::vector<std::string>& masks = {"*"}) {
+RunLog extractAll(const std::string& archive, const std::string& target,
+                  const std::vector<std::string>& masks = {"*"}) {
   RunLog log;
   TExtractor extractor(nullptr);
   prepare(extractor, log, archive, target, masks);

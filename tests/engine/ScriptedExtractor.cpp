@@ -81,6 +81,7 @@ void TScriptedExtractor::ExtractIT(rtl::TFileRec& InFile, rtl::TFileRec& OutFile
     CloseAndSetDate(OutFile, nullptr, FileName(), static_cast<int32_t>(e.dosDateTime),
                     static_cast<int32_t>(e.externalAttr));
     const bool pass = (Crc32Val ^ CRC_MASK) == e.crc;
+    if (OutputMethod == faFile) SettleOutputFile(pass);
     Verdicts.push_back({name, pass});
     if (OnEnd) OnEnd(this, OutputMethod == faFile ? FileName() : name, pass);
   }

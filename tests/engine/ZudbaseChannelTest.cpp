@@ -238,11 +238,13 @@ TEST(OutputOpening, FileOutputs) {
   ASSERT_TRUE(x.Open_OutFile(f, readOnly, "ro.txt"));
   x.OutputMethod = faFile;
   x.WriteData(f, "new", nullptr, 0, 3, dtData);
-  rtl::CloseFile(f);
+  EXPECT_TRUE(x.Close_OutFile(f, nullptr));
+  EXPECT_EQ(test::readFile(readOnly), "old");  // until the entry is judged whole
+  EXPECT_TRUE(x.SettleOutputFile(true));
   EXPECT_EQ(test::readFile(readOnly), "new");
 
   EXPECT_TRUE(x.Open_OutFile(f, dir.file("made/on/the/way.txt"), "way.txt"));
-  rtl::CloseFile(f);
+  EXPECT_TRUE(x.SettleOutputFile(true));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("made/on/the/way.txt")));
 
   dir.write("blocker", "a file where a directory should be");

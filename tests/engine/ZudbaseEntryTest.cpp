@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -229,7 +230,12 @@ TEST(OutputFinish, AFailingCloseIsAWriteError) {
   run.x.SetFilename("f.txt");
   rtl::TFileRec out;
   ASSERT_TRUE(run.x.Open_OutFile(out, run.x.FileName(), "f.txt"));
-  rtl::FileClose(out.Handle);  // the close of the record now fails, as a deferred write error would
+  // The output's descriptor goes away behind its back: finishing it fails, as a deferred write error would.
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(fd.path(), ec).filename().string().rfind(".zud-", 0) == 0)
+      ::close(std::stoi(fd.path().filename().string()));
+  }
   try {
     run.x.CloseAndSetDate(out, nullptr, run.x.FileName(), 0x5A6B6000, 0x20);
     ADD_FAILURE() << "no exception";

@@ -209,7 +209,7 @@ TEST(ExtractionRun, CancelFromAProgressHandlerStopsAfterTheBlockWithoutErrorRepo
   // The next entry is still begun (its output does not exist), but DoOnBegin answers False: the walk ends.
   EXPECT_EQ(run.x.Extract(), 2);
   EXPECT_EQ(reports, 1);
-  EXPECT_EQ(std::filesystem::file_size(run.outDir + "big.bin"), 32768u);
+  EXPECT_FALSE(std::filesystem::exists(run.outDir + "big.bin"));  // a stopped entry is not whole
   EXPECT_TRUE(r.errors.empty());
   EXPECT_FALSE(std::filesystem::exists(run.outDir + "next.txt"));
 }

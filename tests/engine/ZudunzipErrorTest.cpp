@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/Err_msgs.h"
+#include "engine/Zudbase_MemoryStream.h"
 #include "engine/Zudunzip.h"
 #include "tests/engine/RunHarness.h"
 #include "tests/support/ZipBuilder.h"
@@ -137,12 +138,23 @@ TEST(ZipDamage, OutputStaysWithinTheEntry) {
       "a.zip", ZipBuilder().add(longStored).add("neighbour.txt", std::string(6000, 'n')).add(bomb).build());
   const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
   EXPECT_EQ(log.errorIds(), std::vector<int32_t>{BadBlock});
-  EXPECT_EQ(std::filesystem::file_size(dir.path() / "out" / "stored.bin"), 10u);
-  EXPECT_LE(std::filesystem::file_size(dir.path() / "out" / "bomb.bin"), 1000u);
+  // The failed entries leave no file; what their decoding wrote shows in a memory output.
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "stored.bin"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "bomb.bin"));
   ASSERT_EQ(log.ends.size(), 3u);
   EXPECT_FALSE(log.ends[0].crcPass);
   EXPECT_TRUE(log.ends[1].crcPass);
   EXPECT_FALSE(log.ends[2].crcPass);
+
+  TUnZIP zip(nullptr);
+  RunLog memoryLog;
+  prepare(zip, memoryLog, archive, dir.file("out"));
+  TDecompMemoryStream stream;
+  ASSERT_EQ(zip.ExtractToMemoryStream(&stream), 3);
+  ASSERT_EQ(stream.HeaderCount(), 3);
+  EXPECT_EQ(stream.GetFileOffset(1) - stream.GetFileOffset(0), 10);
+  EXPECT_EQ(stream.GetFileOffset(2) - stream.GetFileOffset(1), 6000);
+  EXPECT_LE(stream.Size() - stream.GetFileOffset(2), 1000);
 }
 
 TEST(ZipDamage, DamagedOrCutDataFailTheirEntry) {

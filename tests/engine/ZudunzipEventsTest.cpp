@@ -57,7 +57,7 @@ TEST(ZipEvents, CancelFromProgressStopsTheRunQuietly) {
   EXPECT_EQ(zip.Extract(), 1);
   EXPECT_TRUE(log.errors.empty());
   EXPECT_EQ(reports, 2);  // the begin report, then the first window write
-  EXPECT_EQ(std::filesystem::file_size(dir.path() / "out" / "big.bin"), 32768u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "big.bin"));  // a stopped entry is not whole
   EXPECT_FALSE(std::filesystem::exists(dir.file("out/after.txt")));
 }
 

@@ -104,6 +104,15 @@ TEST_F(AceDirectoryPass, SymbolicLinkInTheTargetIsNotFollowed) {
   EXPECT_TRUE(fs::is_empty(temp.path() / "elsewhere"));
 }
 
+// Links at and above the target are the user's: the directories are made in the directory reached.
+TEST_F(AceDirectoryPass, ATargetReachedThroughALinkAboveItIsFollowed) {
+  fs::create_directories(target());
+  fs::create_directory_symlink(target().parent_path(), temp.path() / "linked");
+  installer::CreateAceDirectoriesBelow((temp.path() / "linked/target/").string(),
+                                       temp.write("in/release.ace", MainHeader() + Entry("DOCS", kDirectory)));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"DOCS"});
+}
+
 TEST_F(AceDirectoryPass, RecoveryRecordIsSkippedWithItsDataUnknownBlockIsStepped) {
   // The recovery data holds bytes that would read as a directory entry if the walk landed in them.
   Run(MainHeader() + Entry("FIRST", kDirectory) + Recovery(Entry("TRAP", kDirectory)) + Entry("AFTER", kDirectory) +

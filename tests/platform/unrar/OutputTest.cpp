@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 
 #include "platform/rtl/Crc32.h"
 #include "tests/platform/unrar/UnrarHarness.h"
@@ -94,11 +95,14 @@ TEST(Output, LinkOnTheWayIsNotFollowed) {
   EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));
 }
 
-TEST(Output, MissingDirectoryOrNoNameGivesCreateError) {
+TEST(Output, MissingDirectoriesAreMadeAFileInTheWayOrNoNameGivesCreateError) {
   UNRAR_REQUIRE_LIBRARY();
   TempDir dir;
+  EXPECT_EQ(extractOne(dir.path() / "a.rar", {.name = "t", .packed = toBytes("x")}, dir.path() / "made" / "t"), 0);
+  EXPECT_EQ(readFile(dir.path() / "made" / "t"), "x");
+  std::ofstream(dir.path() / "file") << "in the way";
   EXPECT_EQ(
-      extractOne(dir.path() / "a.rar", {.name = "t", .packed = toBytes("x")}, dir.path() / "absent" / "t"),
+      extractOne(dir.path() / "a.rar", {.name = "t", .packed = toBytes("x")}, dir.path() / "file" / "t"),
       RAR_CREATE_ERROR);
   RarWriter().file({.name = "t", .packed = toBytes("x")}).end().save(dir.path() / "b.rar");
   Archive archive(dir.path() / "b.rar");

@@ -1,0 +1,212 @@
+#include "platform/rtl/OutputTree.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace zud::rtl {
+namespace {
+
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Directories the cache keeps open at most; beyond it every node but the target is let go and opened
+// again from its parent when next needed, so any depth of path works within a few descriptors.
+constexpr std::size_t kMaxOpenDirectories = 64;
+
+// Splits off the components of a relative path one by one, refusing what could leave the directory
+// it is taken in or would be cut short by the system.
+class Components {
+ public:
+  explicit Components(std::string_view path) : rest_(path) {}
+  // False at the end; `error` is set for a component that is refused.
+  bool next(std::string_view& part, int& error) {
+    while (!rest_.empty()) {
+      const auto slash = rest_.find('/');
+      part = rest_.substr(0, slash);
+      rest_ = slash == std::string_view::npos ? std::string_view{} : rest_.substr(slash + 1);
+      if (part.empty()) continue;
+      if (part == "." || part == ".." || part.find('\0') != std::string_view::npos) error = EINVAL;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+std::string IndexKey(std::size_t parent, std::string_view name) {
+  std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
+  key += name;
+  return key;
+}
+
+// Opens the directory `name` in `parent` without following a link, first making it when `create` is
+// set and it is missing: the descriptor, or -1 with errno set.
+int OpenDirectory(int parent, const char* name, bool create) {
+  int fd = ::openat(parent, name, kDirectoryFlags);
+  if (fd >= 0 || errno != ENOENT || !create) return fd;
+  if (::mkdirat(parent, name, 0777) != 0 && errno != EEXIST) return -1;
+  return ::openat(parent, name, kDirectoryFlags);
+}
+
+// Makes the missing levels of the target itself by path: everything at and above the target is the
+// user's, links included. One buffer serves every level, cut short in place.
+void MakeMissingLevels(std::string path) {
+  for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    path[at] = '\0';
+    ::mkdir(path.c_str(), 0777);
+    path[at] = '/';
+  }
+  ::mkdir(path.c_str(), 0777);
+}
+
+// Only a process with a file-size limit can get its signal; the files of the others are spared the two
+// mask calls of every write.
+bool HasFileSizeLimit() {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+}  // namespace
+
+OutputTree::OutputTree(std::string target, std::shared_ptr<Directory> root, bool sizeLimited)
+    : target_(std::move(target)), sizeLimited_(sizeLimited) {
+  nodes_.push_back(Node{0, {}, std::move(root)});
+}
+
+OutputTree::~OutputTree() = default;
+
+int OutputTree::open(const std::string& target, std::unique_ptr<OutputTree>& out) {
+  constexpr int kTargetFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  const char* name = target.empty() ? "." : target.c_str();
+  int fd = ::open(name, kTargetFlags);
+  if (fd < 0 && errno == ENOENT) {
+    MakeMissingLevels(target);
+    fd = ::open(name, kTargetFlags);
+  }
+  if (fd < 0) return errno;
+  out.reset(new OutputTree(target, std::make_shared<Directory>(fd), HasFileSizeLimit()));
+  return 0;
+}
+
+std::size_t OutputTree::child(std::size_t parent, const std::string& name) {
+  auto [it, added] = index_.try_emplace(IndexKey(parent, name), nodes_.size());
+  if (added) nodes_.push_back(Node{parent, name, nullptr});
+  return it->second;
+}
+
+void OutputTree::keepOpen(std::size_t node, std::shared_ptr<Directory> directory) {
+  if (openNodes_.size() >= kMaxOpenDirectories) {
+    for (std::size_t open : openNodes_) nodes_[open].directory.reset();
+    openNodes_.clear();
+  }
+  nodes_[node].directory = std::move(directory);
+  openNodes_.push_back(node);
+}
+
+// Opens a node that is out of the cache, from its nearest open ancestor down.
+int OutputTree::openNode(std::size_t node, bool create) {
+  std::vector<std::size_t> path;
+  for (std::size_t n = node; !nodes_[n].directory; n = nodes_[n].parent) path.push_back(n);
+  std::shared_ptr<Directory> at = nodes_[nodes_[path.back()].parent].directory;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const int fd = OpenDirectory(at->fd(), nodes_[*it].name.c_str(), create);
+    if (fd < 0) return errno;
+    at = std::make_shared<Directory>(fd);
+    keepOpen(*it, at);
+  }
+  return 0;
+}
+
+int OutputTree::reach(std::string_view relativeDir, bool create, std::shared_ptr<Directory>& out) {
+  if (!relativeDir.empty() && relativeDir.front() == '/') return EINVAL;
+  std::size_t node = 0;
+  Components parts(relativeDir);
+  std::string_view part;
+  int error = 0;
+  while (parts.next(part, error)) {
+    if (error) return error;
+    node = child(node, std::string(part));
+  }
+  if (!nodes_[node].directory) {
+    if (int r = openNode(node, create)) return r;
+  }
+  out = nodes_[node].directory;
+  return 0;
+}
+
+int OutputTree::makeDirectories(std::string_view relativeDir) {
+  std::shared_ptr<Directory> directory;
+  return reach(relativeDir, true, directory);
+}
+
+namespace {
+
+// The directory part (up to the last '/') and the last component of a relative path.
+std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  const auto slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {{}, path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool IsRefusedName(std::string_view name) {
+  return name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos;
+}
+
+}  // namespace
+
+int OutputTree::makeDirectory(std::string_view relativePath) {
+  const auto [dir, name] = SplitLast(relativePath);
+  if (IsRefusedName(name)) return EINVAL;
+  std::shared_ptr<Directory> parent;
+  if (int r = reach(dir, false, parent)) return r;
+  const std::string leaf(name);
+  if (::mkdirat(parent->fd(), leaf.c_str(), 0777) == 0) return 0;
+  const int r = errno;
+  struct stat st {};
+  if (r == EEXIST && ::fstatat(parent->fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+    return 0;
+  return r;
+}
+
+int OutputTree::createFile(std::string_view relativePath, std::unique_ptr<OutputFile>& out) {
+  if (relativePath.empty() || relativePath.back() == '/') return EISDIR;
+  const auto [dir, name] = SplitLast(relativePath);
+  if (IsRefusedName(name)) return EINVAL;
+  std::shared_ptr<Directory> parent;
+  if (int r = reach(dir, true, parent)) return r;
+  std::string leaf(name);
+  // A directory under the final name would only show when the file is put there, after all the work.
+  struct stat st {};
+  if (::fstatat(parent->fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  return OutputFile::create(std::move(parent), std::move(leaf), sizeLimited_, out);
+}
+
+std::optional<OutputDestination> SplitDestination(std::string_view path, std::string_view target) {
+  if (!target.empty()) {
+    std::string base(target);
+    if (base.back() != '/') base += '/';
+    if (path.substr(0, base.size()) != base) return std::nullopt;
+    std::string below(path.substr(base.size()));
+    return OutputDestination{std::move(base), std::move(below)};
+  }
+  if (const auto mark = path.rfind("/./"); mark != std::string_view::npos)
+    return OutputDestination{std::string(path.substr(0, mark + 1)), std::string(path.substr(mark + 3))};
+  if (!path.empty() && path.front() == '/') return OutputDestination{"/", std::string(path.substr(1))};
+  return OutputDestination{{}, std::string(path)};
+}
+
+int OpenOutputTree(std::unique_ptr<OutputTree>& tree, const std::string& target) {
+  if (tree && tree->target() == target) return 0;
+  tree.reset();
+  return OutputTree::open(target, tree);
+}
+
+}  // namespace zud::rtl
