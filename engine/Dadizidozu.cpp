@@ -90,7 +90,7 @@ bool EntryDecoder::refillInput(bool acrossDisks) {
   return true;
 }
 
-int32_t EntryDecoder::readBitsSlow(unsigned count) {
+bool EntryDecoder::fillBits(unsigned count) {
   while (bitCount_ < count && !bitsEnded_) {
     if (inBufPos_ == inBufCount_ && !refillInput(false)) {
       bitsEnded_ = true;
@@ -99,7 +99,16 @@ int32_t EntryDecoder::readBitsSlow(unsigned count) {
     bitBuffer_ |= uint64_t{inBuf_[inBufPos_++]} << bitCount_;
     bitCount_ += 8;
   }
-  if (bitCount_ < count) {
+  // Whatever else the input buffer holds fills the rest of the bit buffer, so that short reads stay fast.
+  while (bitCount_ <= 56 && inBufPos_ < inBufCount_) {
+    bitBuffer_ |= uint64_t{inBuf_[inBufPos_++]} << bitCount_;
+    bitCount_ += 8;
+  }
+  return bitCount_ >= count;
+}
+
+int32_t EntryDecoder::readBitsSlow(unsigned count) {
+  if (!fillBits(count)) {
     bitBuffer_ = 0;
     bitCount_ = 0;
     return -1;
@@ -124,6 +133,26 @@ void EntryDecoder::flushWindow() {
   const int32_t n = windowPos_;
   windowPos_ = 0;
   writeWindow(n);
+}
+
+void EntryDecoder::copyHistory(uint32_t back, uint32_t length) {
+  const uint64_t room = entry_.uncompressedSize - std::min(outputCount_, entry_.uncompressedSize);
+  length = static_cast<uint32_t>(std::min<uint64_t>(length, room));
+  uint8_t* const ring = history_.get();
+  while (length > 0) {
+    // A piece reads no byte that it writes itself, or only ahead of writing it (memmove's order), and
+    // wraps neither the ring nor the window.
+    const uint32_t from = (historyPos_ - back) & (historySize_ - 1);
+    const uint32_t n = std::min({length, back, historySize_ - from, historySize_ - historyPos_,
+                                 static_cast<uint32_t>(kBufferSize - windowPos_)});
+    std::memmove(ring + historyPos_, ring + from, n);
+    std::memcpy(window_ + windowPos_, ring + historyPos_, n);
+    historyPos_ = (historyPos_ + n) & (historySize_ - 1);
+    windowPos_ += static_cast<int32_t>(n);
+    outputCount_ += n;
+    length -= n;
+    if (windowPos_ == kBufferSize) flushWindow();
+  }
 }
 
 void EntryDecoder::resetHistory(uint32_t size) {

@@ -1,6 +1,6 @@
 // Dadizidozu: turns the compressed data of one ZIP entry into the entry's bytes. The core owns what the
 // methods share: the input buffer fed by the entry's read channel, the 32768-byte output window with its
-// write-out and running CRC-32, and the bit reader, byte output and history ring of the older methods.
+// write-out, and the bit reader, byte output and history ring of the older methods.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,11 @@ struct DecodeOutcome {
 };
 
 // The component's read and write channel as the decoders see it (ReadMethod and ExtractWriteMethod):
-// the byte source of the entry's compressed data (already decrypted) and the byte sink of the window,
-// which checksums what it writes. The sink answers false when the output refused the bytes or the run
-// was cancelled meanwhile; cancelled() tells the two apart. The source and the sink are the shared
-// shape; a spanned set's next disk is an addition, because only inflate may continue there.
+// the byte source of the entry's compressed data (already decrypted) and the byte sink of the window;
+// the extractor's sink checksums what it writes, as for stored entries. The sink answers false when the
+// output refused the bytes or the run was cancelled meanwhile; cancelled() tells the two apart, and the
+// decoders also ask it between blocks. The source and the sink are the shared shape; a spanned set's
+// next disk is an addition, because only inflate may continue a disk's data there.
 class EntryChannel : public rtl::ByteSource, public rtl::ByteSink {
  public:
   // Inflate only: the disk's data ended although the entry's compressed data goes on. A spanned archive
@@ -76,6 +77,12 @@ class EntryDecoder {
     }
     return readBitsSlow(count);
   }
+  // The next `count` (1..31) bits without taking them; false, with nothing taken, when fewer remain.
+  bool peekBits(unsigned count, uint32_t& value) {
+    if (bitCount_ < count && !fillBits(count)) return false;
+    value = static_cast<uint32_t>(bitBuffer_ & ((uint64_t{1} << count) - 1));
+    return true;
+  }
   // Writes what the window holds.
   void flushWindow();
   // Appends a byte to the window; a full window is written at once.
@@ -91,6 +98,9 @@ class EntryDecoder {
     historyPos_ = (historyPos_ + 1) & (historySize_ - 1);
   }
   uint8_t historyByte(uint32_t position) const { return history_[position & (historySize_ - 1)]; }
+  // Appends `length` bytes copied from `back` (1..ring size) bytes behind the end of the history ring,
+  // as many as the entry's declared size leaves room for.
+  void copyHistory(uint32_t back, uint32_t length);
   uint32_t historyPos() const { return historyPos_; }
   uint32_t historySize() const { return historySize_; }
   // Sizes the ring (4096 or 8192), zeroes it and starts it at position 0.
@@ -108,6 +118,8 @@ class EntryDecoder {
   // Refills the input buffer once it is used up; false when the entry's data has ended.
   bool refillInput(bool acrossDisks);
   int32_t readBitsSlow(unsigned count);
+  // Reads input into the bit buffer until it holds `count` bits; false when the data ends first.
+  bool fillBits(unsigned count);
   // Writes the window's first n bytes (n > 0) and keeps them as inflate's history; a refusing sink
   // ends the decoding.
   void writeWindow(int32_t n);

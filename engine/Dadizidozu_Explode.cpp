@@ -2,6 +2,7 @@
 // decode literals, lengths and the high bits of distances into a sliding dictionary of 4 or 8 KB (flag
 // bit 1); flag bit 2 adds the literal tree and raises the minimum match from 2 to 3.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/Dadizidozu.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr int32_t kEmptyLink = -1;
 constexpr uint16_t kLargeDictionaryFlag = 0x02;
 constexpr uint16_t kLiteralTreeFlag = 0x04;
+constexpr unsigned kLookupBits = 10;
+constexpr uint32_t kLookupSize = 1u << kLookupBits;
 
 // A tree of n symbols: nodes n..2n-1 are internal, the root is 2n-1; a link below n is a leaf.
 class ShannonFanoTree {
@@ -54,12 +57,23 @@ class ShannonFanoTree {
       }
       insert(d, code >> (16 - it->bits), it->bits, it->value);
     }
+    buildLookup();
     return true;
   }
 
-  // The next symbol, its code read one bit at a time from the most significant; -1 when the data ends.
+  // The next symbol, its code read from the most significant bit; -1 when the data ends. The first
+  // kLookupBits bits go through the look-up table, the rest of a longer code (and the last few bits of the
+  // data) one bit at a time through the tree.
   int32_t decode(EntryDecoder& d) const {
     int32_t node = root();
+    uint32_t next;
+    if (d.peekBits(kLookupBits, next)) {
+      const Step step = lookup_[next];
+      if (step.link == kEmptyLink) d.fail(Err_msgs::AmbiguousShannonFanoTree);
+      d.readBits(step.bits);
+      if (step.link < symbols_) return step.link;
+      node = step.link;
+    }
     for (;;) {
       const int32_t bit = d.readBits(1);
       if (bit < 0) return -1;
@@ -72,6 +86,26 @@ class ShannonFanoTree {
 
  private:
   int32_t root() const { return 2 * symbols_ - 1; }
+
+  // Where the next kLookupBits bits of the data lead from the root (the first bit lowest in the index):
+  // a symbol and the bits of its code, the node reached after all of them, or a missing code.
+  struct Step {
+    int32_t link;
+    unsigned bits;
+  };
+
+  void buildLookup() {
+    for (uint32_t index = 0; index < kLookupSize; ++index) {
+      Step step{root(), 0};
+      while (step.bits < kLookupBits && step.link >= symbols_) {
+        const bool bit = (index >> step.bits) & 1;
+        step.link = bit ? one_[step.link] : zero_[step.link];
+        ++step.bits;
+        if (step.link == kEmptyLink) break;
+      }
+      lookup_[index] = step;
+    }
+  }
 
   void insert(EntryDecoder& d, unsigned code, unsigned bits, int32_t value) {
     int32_t node = root();
@@ -97,6 +131,7 @@ class ShannonFanoTree {
   std::vector<int32_t> zero_;
   std::vector<int32_t> one_;
   int32_t nextNode_ = 2 * symbols_ - 2;
+  std::array<Step, kLookupSize> lookup_{};
 };
 
 class Exploder {
@@ -138,9 +173,7 @@ class Exploder {
       }
       length += static_cast<int32_t>(minimumMatch);
       const uint32_t distance = (static_cast<uint32_t>(high) << lowDistanceBits) + static_cast<uint32_t>(low);
-      uint32_t position = d_.historyPos() + d_.historySize() - (distance + 1);
-      for (; length > 0 && d_.outputCount() < size; --length)
-        d_.outputHistoryByte(d_.historyByte(position++));
+      d_.copyHistory(distance + 1, static_cast<uint32_t>(length));
     }
   }
 

@@ -291,87 +291,130 @@ class Inflater {
     }
   }
 
-  // The hot loop; returns true at the end of the block, false when the slow path must take over.
-  bool fastLoop(int dataError) {
+  // Copies a match of `length` bytes from `distance` back, in whole blocks: the last may run past the match
+  // into bytes not yet decoded (the window has room). Returns the end of the match.
+  static uint8_t* copyBlocks(uint8_t* out, size_t distance, unsigned length) {
+    const uint8_t* from = out - distance;
+    uint8_t* const end = out + length;
+    if (distance >= 16) {
+      // Most matches are short: two blocks without a test, then the loop for the rest.
+      std::memcpy(out, from, 16);
+      std::memcpy(out + 16, from + 16, 16);
+      for (out += 32, from += 32; out < end; out += 16, from += 16) std::memcpy(out, from, 16);
+    } else if (distance >= 8) {
+      do {
+        std::memcpy(out, from, 8);
+        out += 8;
+        from += 8;
+      } while (out < end);
+    } else if (distance == 1) {
+      std::memset(out, *from, length);
+    } else {
+      // Overlapping: each word store gets its first `distance` bytes right, so advance by that much.
+      do {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        std::memcpy(out, &word, sizeof word);
+        out += distance;
+        from += distance;
+      } while (out < end);
+    }
+    return end;
+  }
+
+  // The hot loop; returns true at the end of the block, false when the slow path must take over. Everything
+  // it touches per code lives in locals: the stores through `out` would otherwise make the compiler reload
+  // the members after each byte. The next code's table entry is looked up as early as its bits are in the
+  // buffer, so that the look-up overlaps the copy of a match.
+  __attribute__((target_clones("default", "arch=x86-64-v3"))) bool fastLoop(int dataError) {
     if (fastOutEnd_ == nullptr) return false;
     const uint32_t* const literals = literalTable_;
     const uint32_t* const distances = distanceTable_;
     const uint64_t literalMask = (uint64_t{1} << literalRoot_) - 1;
     const uint64_t distanceMask = (uint64_t{1} << distanceRoot_) - 1;
+    const uint8_t* const inLast = inEnd_ - sizeof(uint64_t);  // the last place a whole word can be read
+    uint8_t* const outLast = fastOutEnd_;
+    const uint8_t* const history = historyStart_;
     uint64_t bits = lowBits(bitBuffer_, bitCount_);
     unsigned count = bitCount_;
     const uint8_t* in = in_;
     uint8_t* out = out_;
     bool ended = false;
 
+    // Shift counts are masked to the word: an entry's bit count never exceeds 15, and x86 masks by itself.
     auto consume = [&](unsigned n) {
-      bits >>= n;
+      bits >>= (n & 63);
       count -= n;
     };
-    while (inEnd_ - in >= 8 && out <= fastOutEnd_) {
-      // At least 56 bits: enough for a length code, its extra bits, a distance code and its extra bits.
+    // At least 56 bits: enough for a length code, its extra bits, a distance code and its extra bits.
+    auto refill = [&] {
       bits |= loadWord(in) << count;
       in += (63 - count) >> 3;
       count |= 56;
-
-      uint32_t entry = literals[bits & literalMask];
+    };
+    if (inEnd_ - in_ < static_cast<ptrdiff_t>(sizeof(uint64_t)) || out > outLast) return false;
+    refill();
+    uint32_t entry = literals[bits & literalMask];
+    for (;;) {
+      if (entry & kLiteral) {
+        // Literals come in runs: take more while the buffer surely holds a root-level code (the longest
+        // run, 56 bits of codes of at least one bit, stays far below the room of a match).
+        do {
+          consume(entryBits(entry));
+          *out++ = static_cast<uint8_t>(entryValue(entry));
+          entry = literals[bits & literalMask];
+        } while (count >= kLiteralRootBits && (entry & kLiteral));
+        if (in > inLast || out > outLast) break;
+        // A run that stopped at a code other than a literal has looked that code up in full already.
+        const bool looked = count >= kLiteralRootBits;
+        refill();
+        if (!looked) entry = literals[bits & literalMask];
+        continue;
+      }
       if (entry & kSubtable) {
         consume(entryBits(entry));
         entry = literals[entryValue(entry) + lowBits(bits, entryExtra(entry))];
-      }
-      consume(entryBits(entry));
-      if (entry & kLiteral) {
-        *out++ = static_cast<uint8_t>(entryValue(entry));
-        // Literals come in runs: take more while the buffer surely holds a root-level code (the longest
-        // run, 56 bits of codes of at least one bit, stays far below the room of a match).
-        for (entry = literals[bits & literalMask]; count >= kLiteralRootBits && (entry & kLiteral);
-             entry = literals[bits & literalMask]) {
+        if (entry & kLiteral) {
           consume(entryBits(entry));
           *out++ = static_cast<uint8_t>(entryValue(entry));
+          if (in > inLast || out > outLast) break;
+          refill();
+          entry = literals[bits & literalMask];
+          continue;
         }
-        continue;
       }
-      if (entry & kEndOfBlock) {
+      if (entry & (kEndOfBlock | kInvalid)) [[unlikely]] {
+        if (entry & kInvalid) d_.fail(dataError);
+        consume(entryBits(entry));
         ended = true;
         break;
       }
-      if (entry & kInvalid) d_.fail(dataError);
-      unsigned length = entryValue(entry) + static_cast<unsigned>(lowBits(bits, entryExtra(entry)));
-      consume(entryExtra(entry));
-
+      // The code and its extra bits leave the buffer in one shift.
+      uint64_t saved = bits;
+      consume(entryBits(entry) + entryExtra(entry));
+      const unsigned length =
+          entryValue(entry) + static_cast<unsigned>(lowBits(saved >> entryBits(entry), entryExtra(entry)));
       entry = distances[bits & distanceMask];
       if (entry & kSubtable) {
         consume(entryBits(entry));
         entry = distances[entryValue(entry) + lowBits(bits, entryExtra(entry))];
       }
-      if (entry & kInvalid) d_.fail(dataError);
-      consume(entryBits(entry));
-      const size_t distance = entryValue(entry) + static_cast<size_t>(lowBits(bits, entryExtra(entry)));
-      consume(entryExtra(entry));
-      if (distance > static_cast<size_t>(out - historyStart_)) d_.fail(dataError);
-
-      const uint8_t* from = out - distance;
-      uint8_t* const end = out + length;
-      if (distance >= 16) {
-        // Whole blocks; the last may run past the match into bytes not yet decoded.
-        do {
-          std::memcpy(out, from, 16);
-          out += 16;
-          from += 16;
-        } while (out < end);
-      } else if (distance >= 8) {
-        do {
-          std::memcpy(out, from, 8);
-          out += 8;
-          from += 8;
-        } while (out < end);
-      } else if (distance == 1) {
-        std::memset(out, *from, length);
-      } else {
-        do *out++ = *from++;
-        while (out < end);
+      if (entry & kInvalid) [[unlikely]]
+        d_.fail(dataError);
+      saved = bits;
+      consume(entryBits(entry) + entryExtra(entry));
+      const size_t distance =
+          entryValue(entry) + static_cast<size_t>(lowBits(saved >> entryBits(entry), entryExtra(entry)));
+      if (distance > static_cast<size_t>(out - history)) [[unlikely]]
+        d_.fail(dataError);
+      if (in > inLast) {
+        out = copyBlocks(out, distance, length);
+        break;
       }
-      out = end;
+      refill();
+      entry = literals[bits & literalMask];
+      out = copyBlocks(out, distance, length);
+      if (out > outLast) break;
     }
     bitBuffer_ = bits;
     bitCount_ = count;

@@ -24,20 +24,21 @@ inline unsigned entryValue(uint32_t entry) { return entry >> 16; }
 // distance code, 32 entries). The room is the largest total over every complete set of code lengths
 // of at most 15 bits for the alphabet's symbol count, found by a count over the code-length
 // sequences in canonical order (the same count gives 852 entries for 286 symbols and 592 for 30
-// symbols with these roots, the bounds zlib's inflate states for its own tables):
-//   literal/length codes: 288 symbols, root 9 bits: 854 entries;
-//   distance codes: 32 symbols, root 6 bits: 594 entries;
+// symbols with roots of 9 and 6 bits, the bounds zlib's inflate states for its own tables). The roots are
+// wider than those, so that nearly every code of a block is found in one look-up:
+//   literal/length codes: 288 symbols, root 10 bits: 1334 entries;
+//   distance codes: 32 symbols, root 8 bits: 402 entries;
 //   code-length codes: 19 symbols of at most 7 bits, root 7 bits: 128 entries, no subtables.
 // A complete code of 288 or 32 symbols has a code of at most 8 or 5 bits, so the root never widens
 // beyond these (it narrows to the longest code when that is shorter).
-constexpr unsigned kLiteralRootBits = 9;
-constexpr unsigned kDistanceRootBits = 6;
+constexpr unsigned kLiteralRootBits = 10;
+constexpr unsigned kDistanceRootBits = 8;
 constexpr unsigned kCodeLengthRootBits = 7;
-constexpr unsigned kLiteralTableSize = 854;
-constexpr unsigned kDistanceTableSize = 594;
+constexpr unsigned kLiteralTableSize = 1334;
+constexpr unsigned kDistanceTableSize = 402;
 constexpr unsigned kCodeLengthTableSize = 128;
-static_assert(kLiteralRootBits == 9 && kLiteralTableSize == 854, "count the literal table's room again");
-static_assert(kDistanceRootBits == 6 && kDistanceTableSize == 594, "count the distance table's room again");
+static_assert(kLiteralRootBits == 10 && kLiteralTableSize == 1334, "count the literal table's room again");
+static_assert(kDistanceRootBits == 8 && kDistanceTableSize == 402, "count the distance table's room again");
 static_assert(kCodeLengthTableSize == 1u << kCodeLengthRootBits, "7-bit codes under a 7-bit root need no subtables");
 
 enum class CodeSet {

@@ -95,9 +95,7 @@ class Unreducer {
         break;
       default: {
         const uint32_t distance = (uint32_t{v_} >> (8 - factor_)) * 256 + c + 1;
-        uint32_t position = d_.historyPos() + kRingSize - distance;
-        for (unsigned n = length_ + 3; n > 0 && d_.outputCount() < d_.entry().uncompressedSize; --n)
-          d_.outputHistoryByte(d_.historyByte(position++));
+        d_.copyHistory(distance, length_ + 3);
         state_ = 0;
         break;
       }

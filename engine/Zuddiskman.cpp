@@ -15,8 +15,11 @@ namespace {
 // text, and the system's reason. True when the user asks to try again.
 bool driveBoxSaysRetry(const std::string& drive, const std::string& reason) {
   std::string text = AppendDirTail(drive) + LoadStr(Err_msgs::NotAccessible) + "\n\n" + reason;
-  return rtl::Application.MessageBox(text, rtl::Application.Title, rtl::MB_RETRYCANCEL | rtl::MB_ICONERROR) ==
-         rtl::IDRETRY;
+  if (rtl::Application.MessageBox(text, rtl::Application.Title, rtl::MB_RETRYCANCEL | rtl::MB_ICONERROR) !=
+      rtl::IDRETRY)
+    return false;
+  rtl::MountTableSnapshot::RefreshCurrent();  // the user may have changed the medium
+  return true;
 }
 
 std::string hex8(uint32_t v) {
@@ -172,6 +175,7 @@ std::string TDiskManager::FormatVolumeSerialNumber(int32_t Serial) {
 
 bool CheckDrive(const std::string& Path) {
   if (Path.empty() || Path.front() != kPathDelim) return true;
+  const rtl::MountTableSnapshot mounts;
   std::string drive = rtl::ExtractFileDrive(Path);
   rtl::VolumeInformation info;
   std::string reason;

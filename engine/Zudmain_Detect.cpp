@@ -30,6 +30,7 @@ bool TzudMain::OnSpannedDisk() const {
 }
 
 void TzudMain::GetArchiveDriveInfo() {
+  const rtl::MountTableSnapshot mounts;
   std::string path = FArchiveFile;
   if (path.empty() || path.front() != kPathDelim) path = AppendDirTail(rtl::GetCurrentDir()) + path;
   std::string drive = rtl::ExtractFileDrive(path);

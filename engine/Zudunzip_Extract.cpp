@@ -135,7 +135,10 @@ DecodeOutcome TUnZIP::DecodeEntry(rtl::TFileRec& InFile, rtl::TFileRec& OutFile,
 }
 
 void TUnZIP::JudgeEntry(const std::string& Name, bool DecodingStarted) {
-  const bool crcMatches = DecodingStarted && (Crc32Val ^ CRC_MASK) == CurrentRec->CRC;
+  // A local header whose entry keeps its sizes and CRC in a descriptor after the data holds zeros in
+  // their place: listed from the local headers, such an entry has nothing to be checked against.
+  const bool unverifiable = WalkHeaderSize == TLocal::kSize && (CurrentRec->Flags & kFlagDataDescriptor);
+  const bool crcMatches = DecodingStarted && !unverifiable && (Crc32Val ^ CRC_MASK) == CurrentRec->CRC;
   bool crcPass = crcMatches;
   if (OutputMethod == faFile) {
     // A file takes its name only once its entry has proved whole; a failed one leaves the file that

@@ -47,7 +47,12 @@ std::string unescapeHex(const std::string& s) {
   return out;
 }
 
-std::vector<TMountEntry> mountTable() { return ReadMountTable(underRoot("/proc/self/mountinfo").string()); }
+std::vector<TMountEntry> readMountTable() { return ReadMountTable(underRoot("/proc/self/mountinfo").string()); }
+
+thread_local MountTableSnapshot* currentSnapshot = nullptr;
+thread_local const std::vector<TMountEntry>* snapshotTable = nullptr;
+
+std::vector<TMountEntry> mountTable() { return snapshotTable ? *snapshotTable : readMountTable(); }
 
 // The mount that holds a drive text (the latest of several on the same point); none for a relative one.
 std::optional<TMountEntry> mountHolding(const std::string& drive) {
@@ -114,6 +119,20 @@ constexpr uint32_t kReadOnlyVolume = 0x80000;
 }  // namespace
 
 void setDriveRoot(const fs::path& root) { rootDirectory() = root; }
+
+MountTableSnapshot::MountTableSnapshot() : table_(readMountTable()), outer_(currentSnapshot) {
+  currentSnapshot = this;
+  snapshotTable = &table_;
+}
+
+MountTableSnapshot::~MountTableSnapshot() {
+  currentSnapshot = outer_;
+  snapshotTable = outer_ ? &outer_->table_ : nullptr;
+}
+
+void MountTableSnapshot::RefreshCurrent() {
+  if (currentSnapshot) currentSnapshot->table_ = readMountTable();
+}
 
 std::string ExtractFileDrive(const std::string& fileName) {
   return MountPointOf(fs::path(fileName).lexically_normal().string(), mountTable());

@@ -7,11 +7,32 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/rtl/MountTable.h"
 
 namespace zud::rtl {
 
 // Where the drive files are read; "/" by default.
 void setDriveRoot(const std::filesystem::path& root);
+
+// While one is alive, the queries below on its thread share one reading of the mount table instead of
+// reading it each: for the several questions asked about one archive's drive. RefreshCurrent reads it
+// again, for when the user may have changed the medium.
+class MountTableSnapshot {
+ public:
+  MountTableSnapshot();
+  ~MountTableSnapshot();
+  MountTableSnapshot(const MountTableSnapshot&) = delete;
+  MountTableSnapshot& operator=(const MountTableSnapshot&) = delete;
+
+  // Reads the table again for the snapshot alive on this thread, if there is one.
+  static void RefreshCurrent();
+
+ private:
+  std::vector<TMountEntry> table_;
+  MountTableSnapshot* outer_;
+};
 
 // The kinds a drive can be, in the order of the Windows drive types.
 enum class DriveKind { Unknown, NoRootDir, Removable, Fixed, Remote, CdRom, RamDisk };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -26,16 +27,16 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
   int64_t available = Size() - position_;
   if (count <= 0 || available <= 0) return 0;
   int64_t n = std::min(count, available);
-  std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(n));
+  std::memcpy(buffer, data_.get() + position_, static_cast<std::size_t>(n));
   position_ += n;
   return n;
 }
 
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  int64_t end = position_ + count;
-  if (end > Size()) data_.resize(static_cast<std::size_t>(end));
-  std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
+  const int64_t end = position_ + count;
+  if (end > size_) grow(end, position_);
+  std::memcpy(data_.get() + position_, buffer, static_cast<std::size_t>(count));
   position_ = end;
   return count;
 }
@@ -48,13 +49,33 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void TMemoryStream::SetSize(int64_t size) {
-  data_.resize(static_cast<std::size_t>(std::max<int64_t>(size, 0)));
+  size = std::max<int64_t>(size, 0);
+  if (size > size_)
+    grow(size, size);
+  else
+    size_ = size;
   position_ = std::min(position_, Size());
 }
 
 void TMemoryStream::Clear() {
-  std::vector<uint8_t>().swap(data_);
-  position_ = 0;
+  data_.reset();
+  size_ = capacity_ = position_ = 0;
+}
+
+void TMemoryStream::reserve(int64_t size) {
+  if (size <= capacity_) return;
+  const int64_t capacity = std::max(size, 2 * capacity_);
+  void* block = std::realloc(data_.get(), static_cast<std::size_t>(capacity));
+  if (block == nullptr) throw std::bad_alloc();
+  static_cast<void>(data_.release());
+  data_.reset(static_cast<uint8_t*>(block));
+  capacity_ = capacity;
+}
+
+void TMemoryStream::grow(int64_t size, int64_t zeroUpTo) {
+  reserve(size);
+  if (zeroUpTo > size_) std::memset(data_.get() + size_, 0, static_cast<std::size_t>(zeroUpTo - size_));
+  size_ = size;
 }
 
 }  // namespace zud::rtl

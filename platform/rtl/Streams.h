@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/rtl/Classes.h"
 
@@ -29,22 +30,39 @@ class TStream : public TObject {
   void WriteBuffer(const void* buffer, int64_t count);
 };
 
+// The bytes live in one block from malloc that grows by realloc: the growth of a large stream moves no
+// bytes (the C library remaps the pages) and the bytes a write adds are not filled first.
 class TMemoryStream : public TStream {
  public:
+  TMemoryStream() = default;
+  TMemoryStream(const TMemoryStream&) = delete;
+  TMemoryStream& operator=(const TMemoryStream&) = delete;
+
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  int64_t Size() override { return static_cast<int64_t>(data_.size()); }
+  int64_t Size() override { return size_; }
+  // Bytes a larger size adds are zero.
   void SetSize(int64_t size) override;
 
   // The first byte; valid until the size changes.
-  uint8_t* Memory() { return data_.data(); }
-  const uint8_t* Memory() const { return data_.data(); }
+  uint8_t* Memory() { return data_.get(); }
+  const uint8_t* Memory() const { return data_.get(); }
   // Releases the memory; size and position become 0.
   void Clear();
 
  private:
-  std::vector<uint8_t> data_;
+  struct Free {
+    void operator()(uint8_t* block) const { std::free(block); }
+  };
+  // Makes room for `size` bytes at least, doubling the block as it grows; std::bad_alloc without memory.
+  void reserve(int64_t size);
+  // Sets the size, zeroing the bytes from the old size up to `zeroUpTo`.
+  void grow(int64_t size, int64_t zeroUpTo);
+
+  std::unique_ptr<uint8_t, Free> data_;
+  int64_t size_ = 0;
+  int64_t capacity_ = 0;
   int64_t position_ = 0;
 };
 

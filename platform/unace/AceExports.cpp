@@ -5,13 +5,11 @@
 #include <new>
 #include <unordered_map>
 
-#include "platform/unace/AceError.h"
 #include "platform/unace/AceSession.h"
 #include "platform/unace/unace.h"
 
 namespace {
 
-using zud::unace::AceError;
 using zud::unace::AceSession;
 
 std::mutex sessionsLock;
@@ -30,8 +28,6 @@ template <typename Body>
 int guarded(Body body) {
   try {
     return body();
-  } catch (const AceError& error) {
-    return error.code;
   } catch (const std::bad_alloc&) {
     return ACE_OUT_OF_MEMORY;
   } catch (...) {

@@ -118,11 +118,4 @@ ZUD_UNACE_API int ACEReadHeader(void* handle, AceHeaderData* header);
 ZUD_UNACE_API int ACEProcessFile(void* handle, int operation, const char* destPath);
 // The password for the entries processed after this call.
 ZUD_UNACE_API void ACESetPassword(void* handle, const char* password);
-
-// The exported names' types, for callers that load the library with dlopen.
-typedef void* (*AceOpenArchiveFn)(AceOpenArchiveData*);
-typedef int (*AceCloseArchiveFn)(void*);
-typedef int (*AceReadHeaderFn)(void*, AceHeaderData*);
-typedef int (*AceProcessFileFn)(void*, int, const char*);
-typedef void (*AceSetPasswordFn)(void*, const char*);
 }

@@ -144,7 +144,9 @@ int RarArchive::decodeEntry(const Pending& entry, int operation, const char* des
   EntryDataReader reader(volumes_, header, entry.dataPos);
   // A stored entry is padded to the cipher's blocks: its data end at UNP_SIZE.
   std::optional<rarcrypt::DecryptingSource> decrypted;
-  if (cipher) decrypted.emplace(reader, std::move(cipher), header.method == kMethodStore ? header.unpSize : UINT64_MAX);
+  if (cipher) {
+    decrypted.emplace(reader, std::move(cipher), header.method == kMethodStore ? header.unpSize : UINT64_MAX);
+  }
   rtl::ByteSource& packed = decrypted ? static_cast<rtl::ByteSource&>(*decrypted) : reader;
   const bool encryptedSolid = encrypted && (header.flags & kFileSolid);
   const bool stateKept = encryptedSolid && decoders_.keepStateBefore(header);
@@ -155,7 +157,9 @@ int RarArchive::decodeEntry(const Pending& entry, int operation, const char* des
   else if (output.failure() != RAR_SUCCESS) r = output.failure();
   if (r == RAR_SUCCESS) r = reader.finish();
   pos_ = reader.partEnd();
-  if (r == RAR_SUCCESS && (output.count() != header.unpSize || output.crc() != reader.finalCrc())) r = RAR_BAD_DATA;
+  if (r == RAR_SUCCESS && (output.count() != header.unpSize || output.crc() != reader.finalCrc())) {
+    r = RAR_BAD_DATA;
+  }
   // Encrypted data that do not decode or fail their CRC were decrypted with a wrong key.
   if (r == RAR_BAD_DATA && encrypted) {
     // Another password starts from the state before the entry; where that is gone, so is the chain.

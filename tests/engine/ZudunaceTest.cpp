@@ -105,13 +105,14 @@ TEST_F(AceExtractor, AnEntryDeclinedByOnBeginIsCountedButNotWritten) {
 }
 
 // Volume 1 ends exactly between two entries, so its scan counts only the first: the second, in the
-// next volume, must still be extracted once the volume is accepted.
+// next volume, must still be extracted once the volume is accepted. As on real sets, the split entry's
+// first part carries the CRC of its own data only; the last part's is the whole entry's.
 TEST_F(AceExtractor, EntriesOfTheNextVolumeAreExtractedWhenTheVolumeIsAccepted) {
   const std::string whole = std::string(300, 'p') + std::string(200, 'q');
   AceWriter(kMulti, 0)
       .file({.name = "first", .data = "one"})
       .file({.name = "split", .data = std::string_view(whole).substr(0, 300), .origSize = whole.size(),
-             .crc = AceWriter::aceCrc(whole), .flags = AceWriter::kContinuedAfter})
+             .crc = AceWriter::aceCrc(std::string_view(whole).substr(0, 300)), .flags = AceWriter::kContinuedAfter})
       .save(archivePath());
   AceWriter(kMulti, 1)
       .file({.name = "split", .data = std::string_view(whole).substr(300), .origSize = whole.size(),

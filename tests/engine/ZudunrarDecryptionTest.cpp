@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/Err_msgs.h"
-#include "platform/rtl/Crc32.h"
 #include "engine/Zudunrar.h"
+#include "platform/rtl/Crc32.h"
 #include "tests/engine/RunHarness.h"
 #include "tests/support/EncryptedRar.h"
 #include "tests/support/Fixtures.h"
@@ -43,8 +43,10 @@ TEST(RarDecryption, FixturesExtractWithTheirPasswords) {
     const char* password;
     int entries;
   } cases[] = {
-      {"rarfile-rar202-comment-psw.rar", "password", 2}, {"junrar-rar20-password-compressed.rar", "password", 1},
-      {"test_read_format_rar_encryption_data.rar", "12345678", 2}, {"junrar-rar4-password-junrar.rar", "junrar", 1},
+      {"rarfile-rar202-comment-psw.rar", "password", 2},
+      {"junrar-rar20-password-compressed.rar", "password", 1},
+      {"test_read_format_rar_encryption_data.rar", "12345678", 2},
+      {"junrar-rar4-password-junrar.rar", "junrar", 1},
       {"rarfile-rar3-comment-psw.rar", "password", 2},
   };
   for (const auto& c : cases) {
@@ -130,7 +132,8 @@ TEST(RarDecryption, EncryptedHeadersEndTheRunWithInvalidPassword) {
   TempDir dir;
   RunLog run;
   TUnRAR rar(nullptr);
-  prepare(rar, run, fixturePath("rar/test_read_format_rar4_encrypted_filenames.rar").string(), dir.file("out"));
+  prepare(rar, run, fixturePath("rar/test_read_format_rar4_encrypted_filenames.rar").string(),
+          dir.file("out"));
   rar.Password = "password";
   ScriptedAnswers script{{"password"}, {}};
   script.attach(rar);

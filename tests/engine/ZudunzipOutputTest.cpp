@@ -96,6 +96,20 @@ TEST(ZipOutput, AWrongPasswordThatPassesTheCheckLeavesTheOldFile) {
   ExpectOutcome(OutputCase{"wrong password", "brown.txt", [](OutputScene&) {}, "", true, ""}, scene);
 }
 
+// Cut before its central directory, an archive whose entries keep their sizes and CRC in descriptors is
+// listed from local headers that hold zeros for them: nothing can vouch for the data, so nothing takes
+// the entries' names (an empty file would otherwise pass as whole).
+TEST(ZipOutput, EntriesWithDescriptorsListedFromLocalHeadersAreNotTakenAsWhole) {
+  ZUD_REQUIRE_FIXTURE("zip/Zip.none.datadescriptors.zip");
+  TempDir dir;
+  const std::string whole = readFile(fixturePath("zip/Zip.none.datadescriptors.zip").string());
+  const std::string archive = dir.write("cut.zip", whole.substr(0, whole.size() / 2));
+  const RunLog log = extractAll<TUnZIP>(archive, dir.file("out"));
+  ASSERT_FALSE(log.ends.empty());
+  EXPECT_EQ(log.passed(), 0);
+  EXPECT_FALSE(fs::exists(dir.file("out/first.txt")));
+}
+
 // Past a file-size limit the entry fails with the write error; the limit's signal does not end the run.
 TEST(ZipOutput, AFileSizeLimitFailsTheEntryNotTheProcess) {
   TempDir dir;

@@ -164,6 +164,122 @@ AceStreamWriter& AceStreamWriter::pictureLine(const std::vector<uint8_t>& line,
   return *this;
 }
 
+namespace {
+
+// The predictor of one sound channel, as the decoder keeps it.
+struct SoundChannel {
+  uint32_t bytes = 0;
+  int lastByte = 0;
+  std::array<int, 4> history{};
+  std::array<int, 4> weights{};
+  std::array<uint32_t, 9> errors{};
+  std::array<uint32_t, 2> costs{};
+  std::array<uint32_t, 2> costsBefore{};
+
+  static unsigned magnitudeBits(int difference) {
+    const unsigned byte = static_cast<unsigned>(difference) & 0xFF;
+    return static_cast<unsigned>(std::bit_width(byte <= 128 ? byte : 256 - byte));
+  }
+  int linear() const {
+    int sum = 8 * lastByte;
+    for (std::size_t i = 0; i < 4; ++i) sum += weights[i] * history[i];
+    return (sum >> 3) & 0xFF;
+  }
+  // The error the decoder adds to its prediction to get `byte`; the predictor then learns `byte`.
+  unsigned code(int byte) {
+    const int predicted = linear();
+    const int prediction = costs[0] > costs[1] ? lastByte : predicted;
+    const int scaled = static_cast<int8_t>(predicted - byte) * 8;
+    for (std::size_t i = 0; i < 4; ++i) {
+      errors[2 * i] += static_cast<uint32_t>(std::abs(scaled - history[i]));
+      errors[2 * i + 1] += static_cast<uint32_t>(std::abs(scaled + history[i]));
+    }
+    errors[8] += static_cast<uint32_t>(std::abs(scaled));
+    costs[0] += magnitudeBits(predicted - byte);
+    costs[1] += magnitudeBits(lastByte - byte);
+    const int delta = static_cast<int8_t>(byte - lastByte);
+    lastByte = byte;
+    if ((++bytes & 0x1F) == 0) {
+      std::size_t best = 8;
+      for (std::size_t i = 9; i-- > 0;)
+        if (errors[i] <= errors[best]) best = i;
+      errors = {};
+      if (best != 8) {
+        int& weight = weights[best / 2];
+        if (best % 2 == 0 && weight >= -16) --weight;
+        if (best % 2 == 1 && weight <= 16) ++weight;
+      }
+      if ((bytes & 0xFF) == 0)
+        for (std::size_t i = 0; i < 2; ++i) costsBefore[i] = costs[i] -= costsBefore[i];
+    }
+    history = {delta, delta - history[0], history[1], history[2]};
+    return static_cast<unsigned>(byte - prediction) & 0xFF;
+  }
+};
+
+}  // namespace
+
+AceStreamWriter& AceStreamWriter::sound(unsigned mode, const std::vector<uint8_t>& bytes) {
+  static constexpr uint8_t kLaneChannel[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 0, 2}, {1, 0, 2, 0}};
+  static constexpr unsigned kChannels[4] = {1, 2, 3, 3};
+  const unsigned layout = mode - kModeSound8;
+  // Each byte's error, and the errors of each channel in order.
+  std::array<SoundChannel, 3> predictors;
+  std::array<std::vector<unsigned>, 3> errors;
+  std::vector<unsigned> channelOf;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned channel = kLaneChannel[layout][i % 4];
+    channelOf.push_back(channel);
+    errors[channel].push_back(predictors[channel].code(bytes[i]));
+  }
+  // The symbols in stream order: an error (its zig-zag value above the 32 run codes) from the first
+  // or second model, after enough large errors; a run of zero errors; the literal after a run, from
+  // the third.
+  struct Coder {
+    std::size_t next = 0;
+    unsigned runLeft = 0;
+    bool literal = false;
+    unsigned average = 0;
+  };
+  std::array<Coder, 3> coders;
+  std::vector<std::pair<unsigned, unsigned>> symbols;  // model, symbol
+  for (const unsigned channel : channelOf) {
+    Coder& c = coders[channel];
+    const std::vector<unsigned>& e = errors[channel];
+    const unsigned error = e[c.next];
+    const unsigned value = error < 128 ? 2 * error : 2 * (255 - error) + 1;
+    if (c.runLeft > 0) {
+      --c.runLeft;
+    } else if (c.literal) {
+      symbols.emplace_back(channel * 3 + 2, value);
+      c.literal = false;
+    } else if (error == 0) {
+      std::size_t run = 1;
+      while (run < 32 && c.next + run < e.size() && e[c.next + run] == 0) ++run;
+      symbols.emplace_back(channel * 3 + (c.average > 40 ? 1 : 0), static_cast<unsigned>(run - 1));
+      c.runLeft = static_cast<unsigned>(run - 1);
+      c.literal = true;
+    } else {
+      symbols.emplace_back(channel * 3 + (c.average > 40 ? 1 : 0), value + 32);
+      c.average = (c.average * 7 >> 3) + value;
+    }
+    ++c.next;
+  }
+  lz77Block({{kTypeCode, mode}});
+  std::vector<std::map<unsigned, std::pair<uint32_t, unsigned>>> codes;
+  for (unsigned model = 0; model < kChannels[layout] * 3; ++model) {
+    std::vector<unsigned> used;
+    for (const auto& [m, symbol] : symbols)
+      if (m == model) used.push_back(symbol);
+    const auto widths = used.empty() ? std::vector<uint8_t>{0} : distinctWidths(used, *std::max_element(used.begin(), used.end()) + 1, 10);
+    codeWidths(widths);
+    codes.push_back(codesOf(widths));
+  }
+  bits_.put(static_cast<uint32_t>(symbols.size()), 15);
+  for (const auto& [model, symbol] : symbols) bits_.put(codes[model].at(symbol).first, codes[model].at(symbol).second);
+  return *this;
+}
+
 AceStreamWriter& AceStreamWriter::pictureEnd(unsigned mode) {
   bits_.put(0, 1).put(mode, 8);
   return *this;

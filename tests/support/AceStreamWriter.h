@@ -1,6 +1,6 @@
 // Builds packed data of ACE's blocked method for tests: LZ77 blocks whose codes give every symbol used
 // a width of its own (codes are handed out shortest first, so no two of one width need an order), mode
-// records, and picture regions coded the way the picture mode reads them. The result is the stream of
+// records, and picture and sound regions coded the way those modes read them. The result is the stream of
 // little-endian 32-bit words that the decoder reads from their most significant bit down.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace zud::test {
 class AceStreamWriter {
  public:
   static constexpr unsigned kTypeCode = 283;
-  enum : unsigned { kModeLz77 = 0, kModePicture = 7 };
+  enum : unsigned { kModeLz77 = 0, kModeSound8 = 3, kModeSound16 = 4, kModeSound32A = 5, kModeSound32B = 6, kModePicture = 7 };
 
   // One main symbol of an LZ77 block: a literal byte, or kTypeCode with the mode it switches to.
   struct Symbol {
@@ -31,6 +31,10 @@ class AceStreamWriter {
   AceStreamWriter& pictureLine(const std::vector<uint8_t>& line, const std::vector<unsigned>& planePredictors);
   // Ends the picture region with a switch to `mode`.
   AceStreamWriter& pictureEnd(unsigned mode);
+
+  // A sound region of `mode` (kModeSound8 to kModeSound32B) that holds `bytes` up to the entry's end.
+  // Each model may use at most ten symbols: the bytes of each channel should be nearly constant.
+  AceStreamWriter& sound(unsigned mode, const std::vector<uint8_t>& bytes);
 
   std::string bytes() const;
 

@@ -18,7 +18,8 @@ void writeEncryptedRar20(const std::filesystem::path& source, const std::vector<
     const RarEntry& e = entries[i];
     Bytes packed = e.packed;
     packed.resize((packed.size() + 15) / 16 * 16, 0);
-    rarcrypt::Rar20Cipher(passwords.at(std::min(i, passwords.size() - 1))).encrypt(packed.data(), packed.size());
+    rarcrypt::Rar20Cipher(passwords.at(std::min(i, passwords.size() - 1)))
+        .encrypt(packed.data(), packed.size());
     writer.file({.name = e.name,
                  .packed = packed,
                  .unpSize = e.unpSize,

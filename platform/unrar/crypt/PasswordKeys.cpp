@@ -13,7 +13,9 @@ void PasswordKeys::setPassword(std::string_view password) {
   keys_.clear();  // each key wipes itself
 }
 
-bool PasswordKeys::knowsCipherOf(uint8_t unpVer) { return unpVer == 15 || unpVer == 20 || unpVer == 26 || unpVer >= 29; }
+bool PasswordKeys::knowsCipherOf(uint8_t unpVer) {
+  return unpVer == 15 || unpVer == 20 || unpVer == 26 || unpVer >= 29;
+}
 
 std::unique_ptr<BlockCipher> PasswordKeys::entryCipher(uint8_t unpVer, const std::optional<Salt>& salt) {
   if (!hasPassword() || !knowsCipherOf(unpVer)) return nullptr;
@@ -32,7 +34,7 @@ const Rar29Key& PasswordKeys::rar29Key(const std::optional<Salt>& salt) {
   if (known != keys_.end()) return known->second;
   ++derivations_;
   keys_.emplace_back(salt, deriveRar29Key(password_.view(), salt ? std::span<const uint8_t>(*salt)
-                                                                        : std::span<const uint8_t>()));
+                                                                 : std::span<const uint8_t>()));
   return keys_.back().second;
 }
 

@@ -2,9 +2,10 @@
 // and a password buffer that clears itself when it is replaced or freed and is never copied.
 #pragma once
 
+#include <string.h>
+
 #include <cstddef>
 #include <memory>
-#include <string.h>
 #include <string_view>
 
 namespace zud::rarcrypt {

@@ -39,6 +39,22 @@ TEST(Drives, DriveOfAPathIsReadFromTheMountTableBelowTheRoot) {
   EXPECT_EQ(ExtractFileDrive("set/x.rar"), "");
 }
 
+TEST(Drives, ASnapshotAnswersFromOneReadingUntilRefreshed) {
+  test::DriveTree tree;
+  tree.mount("/", "ext4", "/dev/sda1");
+  {
+    MountTableSnapshot snapshot;
+    tree.mount("/media/floppy", "vfat", "/dev/fd0");  // mounted after the snapshot was taken
+    EXPECT_EQ(ExtractFileDrive("/media/floppy/a.zip"), "/");
+    MountTableSnapshot::RefreshCurrent();
+    EXPECT_EQ(ExtractFileDrive("/media/floppy/a.zip"), "/media/floppy");
+    EXPECT_EQ(driveKind("/media/floppy"), DriveKind::Removable);
+  }
+  tree.mount("/media/stick", "vfat", "/dev/sdb1");
+  EXPECT_EQ(ExtractFileDrive("/media/stick/a.zip"), "/media/stick");  // no snapshot: read each time
+  MountTableSnapshot::RefreshCurrent();                                // and nothing to refresh
+}
+
 TEST(Drives, VolumeInformationComesFromDeviceLinksAndTheMount) {
   test::DriveTree tree;
   tree.mount("/", "ext4", "/dev/sda1", "root", "0b3c9a2e-77f1-4c1d-9d7e-0123456789ab");

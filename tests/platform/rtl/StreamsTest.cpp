@@ -32,9 +32,23 @@ TEST(MemoryStream, ReadsWritesAndSeeksWithinItsMemory) {
 
   s.SetSize(3);
   EXPECT_EQ(s.Position(), 3);
+  s.SetSize(6);  // growing again shows zeros, not the bytes cut off before
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), 6), std::string("hel\0\0\0", 6));
   s.Clear();
   EXPECT_EQ(s.Size(), 0);
   EXPECT_EQ(s.Position(), 0);
+}
+
+TEST(MemoryStream, KeepsEveryByteWhileItGrows) {
+  TMemoryStream s;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string piece(static_cast<std::size_t>(1 + i % 700), static_cast<char>('a' + i % 26));
+    s.WriteBuffer(piece.data(), static_cast<int64_t>(piece.size()));
+    expected += piece;
+  }
+  ASSERT_EQ(s.Size(), static_cast<int64_t>(expected.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), expected.size()), expected);
 }
 
 TEST(FileStream, CreatesReadsAndReportsOpenFailures) {

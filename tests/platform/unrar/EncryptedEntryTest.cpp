@@ -35,8 +35,12 @@ const FixtureCase kFixtures[] = {
     {"rarfile-rar202-comment-psw.rar", "password", {{"FILE1.TXT", 0}, {"FILE2.TXT", 0}}},
     {"junrar-rar15-password-compressed.rar", "password", {{"SECRET.TXT", 0}}},
     {"junrar-rar20-password-compressed.rar", "password", {{"SECRET.TXT", 0}}},
-    {"test_read_format_rar4_encrypted.rar", "password", {{"a.txt", 0}, {"b.txt", 0}, {"c.txt", 0}, {"d.txt", 22}}},
-    {"test_read_format_rar4_encrypted.rar", "password2", {{"a.txt", 0}, {"b.txt", 22}, {"c.txt", 0}, {"d.txt", 0}}},
+    {"test_read_format_rar4_encrypted.rar",
+     "password",
+     {{"a.txt", 0}, {"b.txt", 0}, {"c.txt", 0}, {"d.txt", 22}}},
+    {"test_read_format_rar4_encrypted.rar",
+     "password2",
+     {{"a.txt", 0}, {"b.txt", 22}, {"c.txt", 0}, {"d.txt", 0}}},
     {"test_read_format_rar_encryption_data.rar", "12345678", {{"foo.txt", 0}, {"bar.txt", 0}}},
     {"junrar-rar4-password-junrar.rar", "junrar", {{"file1.txt", 0}}},
     {"rarfile-rar3-comment-psw.rar", "password", {{"file1.txt", 0}, {"file2.txt", 0}}, true},
@@ -79,8 +83,9 @@ TEST(EncryptedEntries, FixturesExtractWithTheirPasswordsAndFailWithOthers) {
     const auto plain = readRarEntries(path);
     std::vector<Expected> failing;
     for (const RarEntry& e : plain) failing.push_back({e.name, (e.flags & 0x04) ? RAR_BAD_PASSWORD : 0});
-    for (const std::optional<std::string>& other : {std::optional<std::string>("wrong"), std::optional<std::string>(""),
-                                                    std::optional<std::string>()}) {
+    for (const std::optional<std::string>& other :
+         {std::optional<std::string>("wrong"), std::optional<std::string>(""),
+          std::optional<std::string>()}) {
       SCOPED_TRACE(other ? "\"" + *other + "\"" : "no password");
       EXPECT_EQ(extractAll(path, other), failing);
     }

@@ -26,7 +26,10 @@ struct HeaderCase {
 const HeaderCase kArchives[] = {
     {"rarfile-rar3-comment-hpsw.rar", "password", {"file1.txt", "file2.txt"}, true},
     {"test_read_format_rar4_encrypted_filenames.rar", "password", {"a.txt", "b.txt", "c.txt", "d.txt"}, true},
-    {"test_read_format_rar4_solid_encrypted_filenames.rar", "password", {"a.txt", "b.txt", "c.txt", "d.txt"}, true},
+    {"test_read_format_rar4_solid_encrypted_filenames.rar",
+     "password",
+     {"a.txt", "b.txt", "c.txt", "d.txt"},
+     true},
     // Hashed as UTF-16LE.
     {"junrar-rar3-nonascii-password.rar", "пароль密码ü", {"file1.txt"}, true},
 };

@@ -45,7 +45,8 @@ class ChunkedSource final : public rtl::ByteSource {
 std::vector<uint8_t> readAll(rtl::ByteSource& source, std::size_t piece) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> buffer(piece);
-  while (std::size_t got = source.read(buffer.data(), buffer.size())) out.insert(out.end(), buffer.begin(), buffer.begin() + got);
+  while (std::size_t got = source.read(buffer.data(), buffer.size()))
+    out.insert(out.end(), buffer.begin(), buffer.begin() + got);
   return out;
 }
 
@@ -55,11 +56,11 @@ TEST(DecryptingSource, FramesWholeBlocksWhateverTheReadSizes) {
     uint64_t limit;
     std::size_t expectedSize;
   } cases[] = {
-      {16, 96, 96, 4096, UINT64_MAX, 96},    // all at once
-      {16, 96, 5, 7, UINT64_MAX, 96},        // odd pieces below and above
-      {16, 100, 3, 1, UINT64_MAX, 96},       // the 4 bytes after the last block are dropped
-      {16, 10, 10, 64, UINT64_MAX, 0},       // less than one block: no data
-      {16, 96, 11, 13, 18, 18},              // a stored entry's size cuts the padding off
+      {16, 96, 96, 4096, UINT64_MAX, 96},          // all at once
+      {16, 96, 5, 7, UINT64_MAX, 96},              // odd pieces below and above
+      {16, 100, 3, 1, UINT64_MAX, 96},             // the 4 bytes after the last block are dropped
+      {16, 10, 10, 64, UINT64_MAX, 0},             // less than one block: no data
+      {16, 96, 11, 13, 18, 18},                    // a stored entry's size cuts the padding off
       {1, 70000, 1000, 65537, UINT64_MAX, 70000},  // a stream cipher, across the internal buffer
   };
   for (const auto& c : cases) {

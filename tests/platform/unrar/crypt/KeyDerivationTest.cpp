@@ -28,7 +28,8 @@ std::string hex(const uint8_t* data, std::size_t size) {
 
 std::vector<uint8_t> unhex(const std::string& text) {
   std::vector<uint8_t> out;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+    out.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -97,7 +98,8 @@ TEST(PasswordKeys, FixtureArchivesCostOneDerivationPerSalt) {
   const struct {
     const char* archive;
     uint64_t derivations;
-  } cases[] = {{"test_read_format_rar4_solid_encrypted.rar", 4}, {"test_read_format_rar_encryption_data.rar", 1}};
+  } cases[] = {{"test_read_format_rar4_solid_encrypted.rar", 4},
+               {"test_read_format_rar_encryption_data.rar", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
     if (!std::filesystem::exists(test::fixturePath(std::string("rar/") + c.archive))) continue;
