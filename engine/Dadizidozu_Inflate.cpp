@@ -24,6 +24,14 @@ namespace {
 constexpr unsigned kMaxMatch = 258;
 constexpr unsigned kFixedDistanceRootBits = 5;
 
+// The hot loop is built twice on x86-64, the second time for processors with BMI2 (shifts and masks by a
+// register in one instruction); the loader picks the one the processor runs.
+#if defined(__x86_64__)
+#define ZUD_WITH_BMI2_CLONE __attribute__((target_clones("default", "arch=x86-64-v3")))
+#else
+#define ZUD_WITH_BMI2_CLONE
+#endif
+
 inline uint64_t lowBits(uint64_t value, unsigned count) { return value & ((uint64_t{1} << count) - 1); }
 
 inline uint64_t loadWord(const uint8_t* p) {
@@ -326,7 +334,7 @@ class Inflater {
   // it touches per code lives in locals: the stores through `out` would otherwise make the compiler reload
   // the members after each byte. The next code's table entry is looked up as early as its bits are in the
   // buffer, so that the look-up overlaps the copy of a match.
-  __attribute__((target_clones("default", "arch=x86-64-v3"))) bool fastLoop(int dataError) {
+  ZUD_WITH_BMI2_CLONE bool fastLoop(int dataError) {
     if (fastOutEnd_ == nullptr) return false;
     const uint32_t* const literals = literalTable_;
     const uint32_t* const distances = distanceTable_;

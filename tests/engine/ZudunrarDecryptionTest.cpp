@@ -48,6 +48,8 @@ TEST(RarDecryption, FixturesExtractWithTheirPasswords) {
       {"test_read_format_rar_encryption_data.rar", "12345678", 2},
       {"junrar-rar4-password-junrar.rar", "junrar", 1},
       {"rarfile-rar3-comment-psw.rar", "password", 2},
+      {"junrar-rar15-password-compressed.rar", "password", 1},
+      {"test_read_format_rar4_solid_encrypted.rar", "password", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.archive);
@@ -107,6 +109,23 @@ TEST(RarDecryption, SolidEntryTriedAgainAfterAWrongPasswordComesOutRight) {
     const std::string data = readFile(dir.file(std::string("out/") + name));
     EXPECT_EQ(rtl::crc32(data.data(), data.size()), crc) << name;
   }
+}
+
+// A solid RAR 2.9 archive: the first entry fails with a wrong answer and comes out with the right
+// one; the solid entries after it follow on with the kept password.
+TEST(RarDecryption, SolidRar29ArchiveAfterAWrongFirstAnswer) {
+  ZUD_REQUIRE_FIXTURE("rar/test_read_format_rar4_solid_encrypted.rar");
+  TempDir dir;
+  RunLog run;
+  TUnRAR rar(nullptr);
+  prepare(rar, run, fixturePath("rar/test_read_format_rar4_solid_encrypted.rar").string(), dir.file("out"));
+  ScriptedAnswers script{{"wrong", "password"}, {}};
+  script.attach(rar);
+  rar.Extract();
+  EXPECT_EQ(script.asked, (Asked{{"a.txt", "wrong"}, {"a.txt", "password"}}));
+  EXPECT_TRUE(run.errorIds().empty());
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+    EXPECT_EQ(readFile(dir.file(std::string("out/") + name)), std::string("This is from ") + name);
 }
 
 // A wrong answer for the only entry: it fails (with one selected entry begun, it is not asked for

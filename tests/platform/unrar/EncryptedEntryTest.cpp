@@ -44,6 +44,10 @@ const FixtureCase kFixtures[] = {
     {"test_read_format_rar_encryption_data.rar", "12345678", {{"foo.txt", 0}, {"bar.txt", 0}}},
     {"junrar-rar4-password-junrar.rar", "junrar", {{"file1.txt", 0}}},
     {"rarfile-rar3-comment-psw.rar", "password", {{"file1.txt", 0}, {"file2.txt", 0}}, true},
+    {"junrar-rar15-password-compressed.rar", "password", {{"SECRET.TXT", 0}}},
+    {"test_read_format_rar4_solid_encrypted.rar",
+     "password",
+     {{"a.txt", 0}, {"b.txt", 0}, {"c.txt", 0}, {"d.txt", 0}}},
 };
 
 // Extracts every entry with `password` set before the first header (none when nullopt); returns the
@@ -79,10 +83,15 @@ TEST(EncryptedEntries, FixturesExtractWithTheirPasswordsAndFailWithOthers) {
     const fs::path path = fixturePath(std::string("rar/") + c.archive);
     EXPECT_EQ(extractAll(path, c.password), c.entries);
     if (c.emptyEntries) continue;
-    // A wrong, an empty or no password fails every encrypted entry alike; the plain ones extract.
-    const auto plain = readRarEntries(path);
+    // A wrong, an empty or no password fails every encrypted entry alike, and the solid ones after a
+    // failed one as damaged data; the plain ones extract.
     std::vector<Expected> failing;
-    for (const RarEntry& e : plain) failing.push_back({e.name, (e.flags & 0x04) ? RAR_BAD_PASSWORD : 0});
+    bool failedBefore = false;
+    for (const RarEntry& e : readRarEntries(path)) {
+      const int r = e.solid() && failedBefore ? RAR_BAD_DATA : (e.flags & 0x04) ? RAR_BAD_PASSWORD : 0;
+      failedBefore |= r != 0;
+      failing.push_back({e.name, r});
+    }
     for (const std::optional<std::string>& other :
          {std::optional<std::string>("wrong"), std::optional<std::string>(""),
           std::optional<std::string>()}) {
