@@ -95,10 +95,10 @@ bool TUnRAR::ExtractEntry(void* Handle) {
 }
 
 bool TUnRAR::GetPW(void* Handle, uint8_t Op) {
-  // A failed attempt drops the password; once every selected entry is begun, no other is tried.
+  // A failed attempt drops the password and the next one asks again, up to PasswordAttempts, also for
+  // the last selected entry: that it has been begun does not use up its attempts.
   return FRun.GetPW(Handle, Op, RAR_SUCCESS, [&](int32_t, bool) -> std::optional<bool> {
     Password.clear();
-    if (FRun.AllSelectedBegun()) return false;
     return std::nullopt;
   });
 }

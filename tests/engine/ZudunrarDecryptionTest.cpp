@@ -76,15 +76,14 @@ TEST(RarDecryption, WrongThenRightAnswerExtractsTheEntryAndTheWorkingPasswordIsT
   prepare(rar, run, fixturePath("rar/test_read_format_rar4_encrypted.rar").string(), dir.file("out"));
   ScriptedAnswers script{{"wrong", "password", "password2"}, {}};
   script.attach(rar);
-  // Every attempt begins the entry again: b.txt twice. d.txt is tried with the kept "password"; that
-  // fails, and since every selected entry has been begun by then, it is not asked for again.
-  EXPECT_EQ(rar.Extract(), 5);
-  EXPECT_EQ(script.asked, (Asked{{"b.txt", "wrong"}, {"b.txt", "password"}}));
-  EXPECT_EQ(run.passed(), 3);
-  EXPECT_EQ(run.events.back(), "error 26517 d.txt");
-  for (const char* name : {"a.txt", "b.txt", "c.txt"})
+  // Every attempt begins the entry again: b.txt twice, d.txt twice. d.txt, the last selected entry, is
+  // tried with the kept "password" first; that fails, and it is asked for again.
+  EXPECT_EQ(rar.Extract(), 6);
+  EXPECT_EQ(script.asked, (Asked{{"b.txt", "wrong"}, {"b.txt", "password"}, {"d.txt", "password2"}}));
+  EXPECT_EQ(run.passed(), 4);
+  EXPECT_TRUE(run.errorIds().empty());
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
     EXPECT_EQ(readFile(dir.file(std::string("out/") + name)), std::string("This is from ") + name);
-  EXPECT_FALSE(fs::exists(dir.file("out/d.txt")));
 }
 
 // A solid RAR 2.0 chain whose first entry has one password and the others another: the second entry
@@ -128,20 +127,20 @@ TEST(RarDecryption, SolidRar29ArchiveAfterAWrongFirstAnswer) {
     EXPECT_EQ(readFile(dir.file(std::string("out/") + name)), std::string("This is from ") + name);
 }
 
-// A wrong answer for the only entry: it fails (with one selected entry begun, it is not asked for
-// again), nothing is left under its name, and the run ends with "Invalid password".
-TEST(RarDecryption, AWrongAnswerLeavesNothingUnderTheEntrysName) {
+// Wrong answers for the only entry: it is asked for PasswordAttempts times, the last attempt is
+// reported as the entry's failed check, and nothing is left under its name.
+TEST(RarDecryption, WrongAnswersLeaveNothingUnderTheEntrysName) {
   ZUD_REQUIRE_FIXTURE("rar/junrar-rar20-password-compressed.rar");
   TempDir dir;
   RunLog run;
   TUnRAR rar(nullptr);
   prepare(rar, run, fixturePath("rar/junrar-rar20-password-compressed.rar").string(), dir.file("out"));
-  ScriptedAnswers script{{"wrong"}, {}};
+  ScriptedAnswers script{{"wrong", "again", "still"}, {}};
   script.attach(rar);
   rar.Extract();
-  EXPECT_EQ(script.asked.size(), 1u);
+  EXPECT_EQ(script.asked.size(), 3u);
   EXPECT_EQ(run.passed(), 0);
-  EXPECT_EQ(run.errorIds(), std::vector<int32_t>{Err_msgs::InvalidPassword});
+  EXPECT_EQ(run.failed(), 1);
   EXPECT_FALSE(fs::exists(dir.file("out/SECRET.TXT")));
 }
 
