@@ -5,14 +5,14 @@
 #include "platform/rtl/Crc32.h"
 #include "platform/unrar/rar15/Rar15Decoder.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/MemoryByteStreams.h"
-#include "tests/support/RarEntries.h"
+#include "tests/support/RarDecoderRuns.h"
 
 namespace zud::rar15::test {
 namespace {
 
 using zud::test::CollectingSink;
 using zud::test::MemorySource;
+using zud::test::decodeRarEntry;
 using zud::test::RarEntry;
 
 std::vector<RarEntry> compressedEntriesOf(const std::string& fixture) {
@@ -22,10 +22,6 @@ std::vector<RarEntry> compressedEntriesOf(const std::string& fixture) {
   return entries;
 }
 
-Status decodeEntry(Decoder& decoder, const RarEntry& entry, CollectingSink& sink, std::size_t piece = SIZE_MAX) {
-  MemorySource source(entry.packed, piece);
-  return decoder.decode(source, entry.unpSize, entry.solid(), sink);
-}
 
 struct FixtureCase {
   const char* fixture;
@@ -34,23 +30,10 @@ struct FixtureCase {
 
 class Rar15Fixture : public ::testing::TestWithParam<FixtureCase> {};
 
-// Every compressed entry in order through one decoder, whole and with the packed bytes handed out one
-// at a time (as a volume boundary after every byte would).
+// Every compressed entry in order through one decoder, whole and one packed byte at a time.
 TEST_P(Rar15Fixture, EveryEntryDecodesWithItsCrc) {
   ZUD_REQUIRE_FIXTURE(GetParam().fixture);
-  const auto entries = compressedEntriesOf(GetParam().fixture);
-  ASSERT_EQ(entries.size(), GetParam().sizes.size());
-  for (const std::size_t piece : {SIZE_MAX, std::size_t{1}}) {
-    Decoder decoder;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      SCOPED_TRACE(entries[i].name + " piece " + std::to_string(piece));
-      ASSERT_EQ(entries[i].unpVer, 15);
-      CollectingSink sink;
-      ASSERT_EQ(decodeEntry(decoder, entries[i], sink, piece), Status::Ok);
-      EXPECT_EQ(sink.bytes.size(), GetParam().sizes[i]);
-      EXPECT_EQ(zud::rtl::crc32(sink.bytes.data(), sink.bytes.size()), entries[i].fileCrc);
-    }
-  }
+  zud::test::expectEveryEntryDecodes<Decoder>(compressedEntriesOf(GetParam().fixture), GetParam().sizes, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,10 +49,10 @@ TEST(Rar15FixtureDamage, MatchBeforeTheDataFailsTheEntry) {
   ASSERT_EQ(entries.size(), 2u);
   Decoder decoder;
   CollectingSink first;
-  EXPECT_EQ(decodeEntry(decoder, entries[0], first), Status::BadData);
+  EXPECT_EQ(decodeRarEntry(decoder, entries[0], first), Status::BadData);
   EXPECT_LT(first.bytes.size(), entries[0].unpSize);
   CollectingSink second;
-  ASSERT_EQ(decodeEntry(decoder, entries[1], second), Status::Ok);
+  ASSERT_EQ(decodeRarEntry(decoder, entries[1], second), Status::Ok);
   EXPECT_EQ(zud::rtl::crc32(second.bytes.data(), second.bytes.size()), entries[1].fileCrc);
 }
 
@@ -90,7 +73,7 @@ TEST(Rar15FixtureDamage, CutOrFlippedDataStaysInBounds) {
     flipped.packed[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
     Decoder decoder;
     CollectingSink sink;
-    decodeEntry(decoder, flipped, sink);
+    decodeRarEntry(decoder, flipped, sink);
     EXPECT_LE(sink.bytes.size(), entry.unpSize) << bit;
   }
 }

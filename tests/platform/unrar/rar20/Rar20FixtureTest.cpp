@@ -3,13 +3,13 @@
 
 #include "platform/rtl/Crc32.h"
 #include "platform/unrar/rar20/Rar20Decoder.h"
-#include "tests/support/MemoryByteStreams.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/RarEntries.h"
+#include "tests/support/RarDecoderRuns.h"
 
 namespace zud::rar20::test {
 using zud::test::CollectingSink;
 using zud::test::MemorySource;
+using zud::test::decodeRarEntry;
 namespace {
 
 using zud::test::RarEntry;
@@ -18,11 +18,6 @@ std::vector<RarEntry> entriesOf(const std::string& fixture) {
   return zud::test::readRarEntries(zud::test::fixturePath(fixture));
 }
 
-Status decodeEntry(Decoder& decoder, const RarEntry& entry, CollectingSink& sink,
-                   std::size_t piece = SIZE_MAX) {
-  MemorySource source(entry.packed, piece);
-  return decoder.decode(source, entry.unpSize, entry.solid(), sink);
-}
 
 struct FixtureCase {
   const char* fixture;
@@ -31,23 +26,10 @@ struct FixtureCase {
 
 class Rar20Fixture : public ::testing::TestWithParam<FixtureCase> {};
 
-// Every entry in order through one decoder, so solid entries find their history; the source also
-// hands the packed bytes out one at a time, as a volume boundary after every byte would.
+// Every entry in order through one decoder, whole and one packed byte at a time.
 TEST_P(Rar20Fixture, EveryEntryDecodesWithItsCrc) {
   ZUD_REQUIRE_FIXTURE(GetParam().fixture);
-  const auto entries = entriesOf(GetParam().fixture);
-  ASSERT_EQ(entries.size(), GetParam().sizes.size());
-  for (const std::size_t piece : {SIZE_MAX, std::size_t{1}}) {
-    Decoder decoder;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      SCOPED_TRACE(entries[i].name + " piece " + std::to_string(piece));
-      ASSERT_EQ(entries[i].unpVer, 20);
-      CollectingSink sink;
-      ASSERT_EQ(decodeEntry(decoder, entries[i], sink, piece), Status::Ok);
-      EXPECT_EQ(sink.bytes.size(), GetParam().sizes[i]);
-      EXPECT_EQ(zud::rtl::crc32(sink.bytes.data(), sink.bytes.size()), entries[i].fileCrc);
-    }
-  }
+  zud::test::expectEveryEntryDecodes<Decoder>(entriesOf(GetParam().fixture), GetParam().sizes, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Rar20Fixture,
@@ -73,7 +55,7 @@ TEST(Rar20FixtureDamage, CutOrFlippedDataStaysInBounds) {
     flipped.packed[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
     Decoder decoder;
     CollectingSink sink;
-    decodeEntry(decoder, flipped, sink);
+    decodeRarEntry(decoder, flipped, sink);
     EXPECT_LE(sink.bytes.size(), entry.unpSize) << bit;
   }
 }
@@ -86,13 +68,13 @@ TEST(Rar20FixtureDamage, SolidEntryWithoutItsHistoryGivesBadData) {
   {
     Decoder decoder;
     CollectingSink sink;
-    EXPECT_EQ(decodeEntry(decoder, entries[1], sink), Status::BadData);
+    EXPECT_EQ(decodeRarEntry(decoder, entries[1], sink), Status::BadData);
   }
   Decoder decoder;
   CollectingSink stopping(0);
-  EXPECT_EQ(decodeEntry(decoder, entries[0], stopping), Status::Stopped);
+  EXPECT_EQ(decodeRarEntry(decoder, entries[0], stopping), Status::Stopped);
   CollectingSink sink;
-  EXPECT_EQ(decodeEntry(decoder, entries[1], sink), Status::BadData);
+  EXPECT_EQ(decodeRarEntry(decoder, entries[1], sink), Status::BadData);
   EXPECT_TRUE(sink.bytes.empty());
 }
 
