@@ -1,19 +1,15 @@
 // RAR and ACE entries on the disk, written by the libraries below the target the engine hands them:
 // the shared table of output cases, a directory swapped for a link between entries, an exit from an
 // event handler in the middle of an entry, and a file-size limit.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "engine/Zudloadlib.h"
 #include "engine/Zudunace.h"
@@ -128,19 +124,13 @@ TEST_P(LibraryOutput, ADirectorySwappedForALinkDuringTheRunSendsNothingOutside) 
   std::vector<StoredFile> files;
   for (int i = 0; i < 1000; ++i) files.push_back({"sub/d" + std::to_string(i) + "/f.txt", "x"});
   const std::string archive = GetParam().archive(archives, files);
-  fs::create_directory(scene.target("sub"));
-  fs::create_directory_symlink(scene.outside(""), scene.target("swap"));
-  std::atomic<bool> running{true};
-  std::thread swapper([&] {
-    while (running)
-      ::renameat2(AT_FDCWD, scene.target("sub").c_str(), AT_FDCWD, scene.target("swap").c_str(), RENAME_EXCHANGE);
-  });
-  Extract(archive, scene.targetDir(), [](TUnBase& x) {
-    // The loop of these extractors ends at the first failed entry; every entry is to meet the swap.
-    x.OnEnd = [](rtl::TObject*, const std::string&, bool) {};
-  });
-  running = false;
-  swapper.join();
+  {
+    SwappingDirectory swapping(scene);
+    Extract(archive, scene.targetDir(), [](TUnBase& x) {
+      // The loop of these extractors ends at the first failed entry; every entry is to meet the swap.
+      x.OnEnd = [](rtl::TObject*, const std::string&, bool) {};
+    });
+  }
   EXPECT_TRUE(fs::is_empty(scene.outside("")));
 }
 

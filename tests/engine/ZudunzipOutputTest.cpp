@@ -1,14 +1,11 @@
 // ZIP entries on the disk: the shared table of output cases, a target changed under the run, a wrong
 // password that passes the one-byte check, a file-size limit and a name of very many levels.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include "engine/Err_msgs.h"
 #include "engine/Zudunzip.h"
@@ -49,16 +46,10 @@ TEST(ZipOutput, ADirectorySwappedForALinkDuringTheRunSendsNothingOutside) {
   OutputScene scene;
   TempDir archives;
   const std::string archive = archives.write("many.zip", ManyFiles(3000));
-  fs::create_directory(scene.target("sub"));
-  fs::create_directory_symlink(scene.outside(""), scene.target("swap"));
-  std::atomic<bool> running{true};
-  std::thread swapper([&] {
-    while (running)
-      ::renameat2(AT_FDCWD, scene.target("sub").c_str(), AT_FDCWD, scene.target("swap").c_str(), RENAME_EXCHANGE);
-  });
-  extractAll<TUnZIP>(archive, scene.targetDir());
-  running = false;
-  swapper.join();
+  {
+    SwappingDirectory swapping(scene);
+    extractAll<TUnZIP>(archive, scene.targetDir());
+  }
   EXPECT_TRUE(fs::is_empty(scene.outside("")));
 }
 

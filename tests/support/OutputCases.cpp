@@ -1,6 +1,8 @@
 #include "tests/support/OutputCases.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +125,19 @@ void ExpectOutcome(const OutputCase& c, const OutputScene& scene) {
       }
     }
   }
+}
+
+SwappingDirectory::SwappingDirectory(const OutputScene& scene) {
+  fs::create_directory(scene.target("sub"));
+  fs::create_directory_symlink(scene.outside(""), scene.target("swap"));
+  swapper_ = std::thread([this, sub = scene.target("sub"), swap = scene.target("swap")] {
+    while (running_) ::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+  });
+}
+
+SwappingDirectory::~SwappingDirectory() {
+  running_ = false;
+  swapper_.join();
 }
 
 }  // namespace zud::test

@@ -4,9 +4,11 @@
 // no temporary is left. Each suite runs the table through its own archive format.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -42,6 +44,18 @@ class OutputScene {
   std::map<std::string, std::string> planted_;
   std::map<std::string, std::string> plantedOutside_;
   mode_t rootMode_;
+};
+
+// Another process at work in the target: for its lifetime a thread swaps the target's directory "sub"
+// with a link "swap" to the outside folder, as fast as it can.
+class SwappingDirectory {
+ public:
+  explicit SwappingDirectory(const OutputScene& scene);
+  ~SwappingDirectory();
+
+ private:
+  std::atomic<bool> running_{true};
+  std::thread swapper_;
 };
 
 struct OutputCase {
