@@ -117,17 +117,22 @@ class Inflater {
     return value;
   }
 
-  // One code through a table, outside the fast loop.
-  uint32_t decodeSymbol(const uint32_t* table, unsigned rootBits) {
+  // One code through a table, outside the fast loop, with the extra bits of a length or distance code:
+  // returns its entry and sets `value` to the entry's symbolValue.
+  uint32_t decodeSymbol(const uint32_t* table, unsigned rootBits, unsigned& value) {
     need(rootBits);
     uint32_t entry = table[lowBits(bitBuffer_, rootBits)];
     if (entry & kSubtable) {
       drop(rootBits);
-      const unsigned width = entryExtra(entry);
+      const unsigned width = entrySubtableBits(entry);
       need(width);
       entry = table[entryValue(entry) + lowBits(bitBuffer_, width)];
     }
-    if (!(entry & kInvalid)) drop(entryBits(entry));
+    value = 0;
+    if (entry & kInvalid) return entry;
+    need(entryBits(entry));
+    value = symbolValue(entry, bitBuffer_);
+    drop(entryBits(entry));
     return entry;
   }
 
@@ -232,9 +237,8 @@ class Inflater {
     std::fill(lengths, lengths + 19, 0);
     uint8_t previous = 0;
     for (unsigned i = 0; i < total;) {
-      const uint32_t entry = decodeSymbol(codeLengthTable, codeLengthRoot);
-      if (entry & kInvalid) d_.fail(Err_msgs::IncompleteCodeSet);
-      const unsigned symbol = entryValue(entry);
+      unsigned symbol;
+      if (decodeSymbol(codeLengthTable, codeLengthRoot, symbol) & kInvalid) d_.fail(Err_msgs::IncompleteCodeSet);
       if (symbol < 16) {
         lengths[i++] = previous = static_cast<uint8_t>(symbol);
         continue;
@@ -281,9 +285,10 @@ class Inflater {
   void decodeCodes(int dataError) {
     for (;;) {
       if (fastLoop(dataError)) return;
-      const uint32_t entry = decodeSymbol(literalTable_, literalRoot_);
+      unsigned value;
+      const uint32_t entry = decodeSymbol(literalTable_, literalRoot_, value);
       if (entry & kLiteral) {
-        put(static_cast<uint8_t>(entryValue(entry)));
+        put(static_cast<uint8_t>(value));
         continue;
       }
       if (entry & kEndOfBlock) {
@@ -291,10 +296,9 @@ class Inflater {
         return;
       }
       if (entry & kInvalid) d_.fail(dataError);
-      const unsigned length = entryValue(entry) + takeBits(entryExtra(entry));
-      const uint32_t distanceEntry = decodeSymbol(distanceTable_, distanceRoot_);
-      if (distanceEntry & kInvalid) d_.fail(dataError);
-      const unsigned distance = entryValue(distanceEntry) + takeBits(entryExtra(distanceEntry));
+      const unsigned length = value;
+      unsigned distance;
+      if (decodeSymbol(distanceTable_, distanceRoot_, distance) & kInvalid) d_.fail(dataError);
       copyMatch(length, distance, dataError);
     }
   }
@@ -381,7 +385,7 @@ class Inflater {
       }
       if (entry & kSubtable) {
         consume(entryBits(entry));
-        entry = literals[entryValue(entry) + lowBits(bits, entryExtra(entry))];
+        entry = literals[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
         if (entry & kLiteral) {
           consume(entryBits(entry));
           *out++ = static_cast<uint8_t>(entryValue(entry));
@@ -398,21 +402,17 @@ class Inflater {
         break;
       }
       // The code and its extra bits leave the buffer in one shift.
-      uint64_t saved = bits;
-      consume(entryBits(entry) + entryExtra(entry));
-      const unsigned length =
-          entryValue(entry) + static_cast<unsigned>(lowBits(saved >> entryBits(entry), entryExtra(entry)));
+      const unsigned length = symbolValue(entry, bits);
+      consume(entryBits(entry));
       entry = distances[bits & distanceMask];
       if (entry & kSubtable) {
         consume(entryBits(entry));
-        entry = distances[entryValue(entry) + lowBits(bits, entryExtra(entry))];
+        entry = distances[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
       }
       if (entry & kInvalid) [[unlikely]]
         d_.fail(dataError);
-      saved = bits;
-      consume(entryBits(entry) + entryExtra(entry));
-      const size_t distance =
-          entryValue(entry) + static_cast<size_t>(lowBits(saved >> entryBits(entry), entryExtra(entry)));
+      const size_t distance = symbolValue(entry, bits);
+      consume(entryBits(entry));
       if (distance > static_cast<size_t>(out - history)) [[unlikely]]
         d_.fail(dataError);
       if (in > inLast) {

@@ -26,12 +26,12 @@ constexpr unsigned kMaxCodeLength = 15;
 
 uint32_t symbolEntry(const Alphabet& alphabet, unsigned symbol, unsigned bits) {
   if (symbol < alphabet.simpleCount) {
-    if (symbol == 256) return kEndOfBlock | bits;
-    return (uint32_t{symbol} << 16) | kLiteral | bits;
+    if (symbol == 256) return kEndOfBlock | (bits << 8) | bits;
+    return (uint32_t{symbol} << 16) | kLiteral | (bits << 8) | bits;
   }
   const unsigned index = symbol - alphabet.simpleCount;
   if (alphabet.extras[index] == kNoSymbol) return kInvalid | bits;
-  return (uint32_t{alphabet.bases[index]} << 16) | (uint32_t{alphabet.extras[index]} << 8) | bits;
+  return (uint32_t{alphabet.bases[index]} << 16) | (bits << 8) | (bits + alphabet.extras[index]);
 }
 
 // Bytes with their bits in reverse order: a code is looked up by its bits in stream order, first bit lowest.
