@@ -383,34 +383,38 @@ class Inflater {
         if (!looked) entry = literals[bits & literalMask];
         continue;
       }
-      if (entry & kSubtable) {
-        consume(entryBits(entry));
-        entry = literals[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
-        if (entry & kLiteral) {
+      // Anything but a length behind one test: the subtable, the end of the block or an invalid code.
+      if (entry & (kSubtable | kEndOfBlock | kInvalid)) [[unlikely]] {
+        if (entry & kSubtable) {
           consume(entryBits(entry));
-          *out++ = static_cast<uint8_t>(entryValue(entry));
-          if (in > inLast || out > outLast) break;
-          refill();
-          entry = literals[bits & literalMask];
-          continue;
+          entry = literals[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
+          if (entry & kLiteral) {
+            consume(entryBits(entry));
+            *out++ = static_cast<uint8_t>(entryValue(entry));
+            if (in > inLast || out > outLast) break;
+            refill();
+            entry = literals[bits & literalMask];
+            continue;
+          }
         }
-      }
-      if (entry & (kEndOfBlock | kInvalid)) [[unlikely]] {
-        if (entry & kInvalid) d_.fail(dataError);
-        consume(entryBits(entry));
-        ended = true;
-        break;
+        if (entry & (kEndOfBlock | kInvalid)) {
+          if (entry & kInvalid) d_.fail(dataError);
+          consume(entryBits(entry));
+          ended = true;
+          break;
+        }
       }
       // The code and its extra bits leave the buffer in one shift.
       const unsigned length = symbolValue(entry, bits);
       consume(entryBits(entry));
       entry = distances[bits & distanceMask];
-      if (entry & kSubtable) {
-        consume(entryBits(entry));
-        entry = distances[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
+      if (entry & (kSubtable | kInvalid)) [[unlikely]] {
+        if (entry & kSubtable) {
+          consume(entryBits(entry));
+          entry = distances[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
+        }
+        if (entry & kInvalid) d_.fail(dataError);
       }
-      if (entry & kInvalid) [[unlikely]]
-        d_.fail(dataError);
       const size_t distance = symbolValue(entry, bits);
       consume(entryBits(entry));
       if (distance > static_cast<size_t>(out - history)) [[unlikely]]
