@@ -348,20 +348,23 @@ class Inflater {
     uint8_t* const outLast = fastOutEnd_;
     const uint8_t* const history = historyStart_;
     uint64_t bits = lowBits(bitBuffer_, bitCount_);
-    unsigned count = bitCount_;
+    uint32_t count = bitCount_;
     const uint8_t* in = in_;
     uint8_t* out = out_;
     bool ended = false;
 
-    // Shift counts are masked to the word: an entry's bit count never exceeds 15, and x86 masks by itself.
-    auto consume = [&](unsigned n) {
-      bits >>= (n & 63);
-      count -= n;
+    // An entry leaves the buffer by its own word: its low byte is its bit count (at most 28), the shift
+    // masks the rest away (x86 masks by itself), and only the low byte of `count` counts, so taking the
+    // whole entry from it needs no extraction. That byte never exceeds 63, so it never borrows from above.
+    auto consume = [&](uint32_t entry) {
+      bits >>= (entry & 63);
+      count -= entry;
     };
+    auto bitsLeft = [&] { return count & 0xFF; };
     // At least 56 bits: enough for a length code, its extra bits, a distance code and its extra bits.
     auto refill = [&] {
-      bits |= loadWord(in) << count;
-      in += (63 - count) >> 3;
+      bits |= loadWord(in) << (count & 63);
+      in += 7 - ((count >> 3) & 7);
       count |= 56;
     };
     if (inEnd_ - in_ < static_cast<ptrdiff_t>(sizeof(uint64_t)) || out > outLast) return false;
@@ -372,13 +375,13 @@ class Inflater {
         // Literals come in runs: take more while the buffer surely holds a root-level code (the longest
         // run, 56 bits of codes of at least one bit, stays far below the room of a match).
         do {
-          consume(entryBits(entry));
+          consume(entry);
           *out++ = static_cast<uint8_t>(entryValue(entry));
           entry = literals[bits & literalMask];
-        } while (count >= kLiteralRootBits && (entry & kLiteral));
+        } while (bitsLeft() >= kLiteralRootBits && (entry & kLiteral));
         if (in > inLast || out > outLast) break;
         // A run that stopped at a code other than a literal has looked that code up in full already.
-        const bool looked = count >= kLiteralRootBits;
+        const bool looked = bitsLeft() >= kLiteralRootBits;
         refill();
         if (!looked) entry = literals[bits & literalMask];
         continue;
@@ -386,10 +389,10 @@ class Inflater {
       // Anything but a length behind one test: the subtable, the end of the block or an invalid code.
       if (entry & (kSubtable | kEndOfBlock | kInvalid)) [[unlikely]] {
         if (entry & kSubtable) {
-          consume(entryBits(entry));
+          consume(entry);
           entry = literals[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
           if (entry & kLiteral) {
-            consume(entryBits(entry));
+            consume(entry);
             *out++ = static_cast<uint8_t>(entryValue(entry));
             if (in > inLast || out > outLast) break;
             refill();
@@ -399,24 +402,24 @@ class Inflater {
         }
         if (entry & (kEndOfBlock | kInvalid)) {
           if (entry & kInvalid) d_.fail(dataError);
-          consume(entryBits(entry));
+          consume(entry);
           ended = true;
           break;
         }
       }
       // The code and its extra bits leave the buffer in one shift.
       const unsigned length = symbolValue(entry, bits);
-      consume(entryBits(entry));
+      consume(entry);
       entry = distances[bits & distanceMask];
       if (entry & (kSubtable | kInvalid)) [[unlikely]] {
         if (entry & kSubtable) {
-          consume(entryBits(entry));
+          consume(entry);
           entry = distances[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
         }
         if (entry & kInvalid) d_.fail(dataError);
       }
       const size_t distance = symbolValue(entry, bits);
-      consume(entryBits(entry));
+      consume(entry);
       if (distance > static_cast<size_t>(out - history)) [[unlikely]]
         d_.fail(dataError);
       if (in > inLast) {
@@ -429,7 +432,7 @@ class Inflater {
       if (out > outLast) break;
     }
     bitBuffer_ = bits;
-    bitCount_ = count;
+    bitCount_ = bitsLeft();
     in_ = in;
     out_ = out;
     if (out_ == windowEnd_) windowFull();
