@@ -299,14 +299,19 @@ void Decoder::decodeLiterals(uint64_t end) {
   const uint64_t stop = std::min(end, window_.blockEnd());
   const std::size_t bufferEnd = reader_.bufferEnd();
   while (in.pos + 8 <= bufferEnd && out.written < stop) {
-    if (in.count < 32) reader_.refillFast(in);
-    unsigned length = 0;
-    const int symbol = main_.peekShort(in.bits, length);
-    if (symbol < 0 || symbol >= 256) break;
-    in.bits <<= length;
-    in.count -= length;
-    out.bytes[out.written++ & out.mask] = static_cast<char8_t>(symbol);
+    // A refill leaves at least 56 bits: four codes of the fast table.
+    reader_.refillFast(in);
+    const unsigned codes = static_cast<unsigned>(std::min<uint64_t>(stop - out.written, 4));
+    for (unsigned i = 0; i < codes; ++i) {
+      unsigned length = 0;
+      const int symbol = main_.peekShort(in.bits, length);
+      if (symbol < 0 || symbol >= 256) goto done;
+      in.bits <<= length;
+      in.count -= length;
+      out.bytes[out.written++ & out.mask] = static_cast<char8_t>(symbol);
+    }
   }
+done:
   reader_.resume(in);
   window_.resume(out);
 }
