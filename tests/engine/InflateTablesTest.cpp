@@ -1,10 +1,11 @@
-// The room of inflate's decode tables: counted again from the way the tables are built, and filled to
-// the last entry by the code that needs the most.
+// Inflate's decode tables: every code of a set leads to its own symbol; the room of the tables, counted
+// again from the way the tables are built and filled to the last entry by the code that needs the most.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/Dadizidozu_InflateTables.h"
@@ -20,6 +21,91 @@ using namespace inflate_tables;
 // gets a subtable of 2^(M - root). Filling an entry costs the fewest codes when every code but the
 // longest is as short as the order allows, so the count walks the entries, choosing each one's longest
 // code, under the symbol limit. lengths() gives a code that needs that much.
+// A random set of code lengths for `count` symbols: a complete code of at most `maxBits` bits and at
+// least three codes (an incomplete one when `drop` leaves out its last code), on randomly chosen symbols.
+std::vector<uint8_t> randomLengths(std::mt19937& random, unsigned count, unsigned maxBits, bool drop) {
+  std::vector<uint8_t> leaves{1, 2, 2};
+  const unsigned goal = 3 + random() % (count - 2);
+  for (unsigned tries = 0; leaves.size() < goal && tries < 10000; ++tries) {
+    uint8_t& leaf = leaves[random() % leaves.size()];
+    if (leaf == maxBits) continue;
+    ++leaf;
+    leaves.push_back(leaf);
+  }
+  if (drop) leaves.pop_back();
+  std::vector<uint8_t> lengths(count, 0);
+  std::vector<unsigned> symbols(count);
+  for (unsigned s = 0; s < count; ++s) symbols[s] = s;
+  std::shuffle(symbols.begin(), symbols.end(), random);
+  for (std::size_t i = 0; i < leaves.size(); ++i) lengths[symbols[i]] = leaves[i];
+  return lengths;
+}
+
+// The codes the format gives the lengths: by length, then by symbol, counting up.
+std::vector<unsigned> canonicalCodes(const std::vector<uint8_t>& lengths) {
+  unsigned lengthCount[16] = {}, nextCode[16] = {};
+  for (uint8_t len : lengths) ++lengthCount[len];
+  lengthCount[0] = 0;
+  for (unsigned len = 1, code = 0; len < 16; ++len) nextCode[len] = code = (code + lengthCount[len - 1]) << 1;
+  std::vector<unsigned> codes(lengths.size());
+  for (std::size_t s = 0; s < lengths.size(); ++s)
+    if (lengths[s] != 0) codes[s] = nextCode[lengths[s]]++;
+  return codes;
+}
+
+TEST(InflateTables, EveryCodeLeadsToItsSymbol) {
+  struct Case {
+    unsigned symbols, maxBits, rootBits;
+    const Alphabet& alphabet;
+    unsigned capacity;
+    bool incomplete;
+  };
+  const Case cases[] = {{288, 15, kLiteralRootBits, kLiteralLengths, kLiteralTableSize, false},
+                        {257, 15, kLiteralRootBits, kLiteralLengths, kLiteralTableSize, false},
+                        {30, 15, kDistanceRootBits, kDistances, kDistanceTableSize, false},
+                        {30, 15, 5, kDistances, kDistanceTableSize, true},
+                        {19, 7, kCodeLengthRootBits, kCodeLengths, kCodeLengthTableSize, false}};
+  std::mt19937 random(7);
+  for (const Case& c : cases)
+    for (int round = 0; round < 300; ++round) {
+      const std::vector<uint8_t> lengths = randomLengths(random, c.symbols, c.maxBits, c.incomplete);
+      std::vector<uint32_t> table(c.capacity);
+      unsigned root = c.rootBits;
+      ASSERT_EQ(buildTable(lengths.data(), c.symbols, c.alphabet, table.data(), c.capacity, root, true),
+                c.incomplete ? CodeSet::kIncomplete : CodeSet::kBuilt);
+      const std::vector<unsigned> codes = canonicalCodes(lengths);
+      for (unsigned s = 0; s < c.symbols; ++s) {
+        if (lengths[s] == 0) continue;
+        // The code's bits in stream order, first bit lowest, followed by random bits.
+        uint64_t bits = random() << lengths[s];
+        for (unsigned i = 0; i < lengths[s]; ++i) bits |= uint64_t{(codes[s] >> (lengths[s] - 1 - i)) & 1} << i;
+        uint32_t entry = table[bits & ((1u << root) - 1)];
+        unsigned codeBits = lengths[s];
+        if (entry & kSubtable) {
+          codeBits -= entryBits(entry);
+          bits >>= entryBits(entry);
+          entry = table[entryValue(entry) + (bits & ((1u << entrySubtableBits(entry)) - 1))];
+        }
+        SCOPED_TRACE("symbol " + std::to_string(s) + " of " + std::to_string(c.symbols));
+        if (s < c.alphabet.simpleCount) {
+          EXPECT_EQ(entry & (kLiteral | kEndOfBlock | kInvalid | kSubtable), s == 256 ? kEndOfBlock : kLiteral);
+          EXPECT_EQ(entryBits(entry), codeBits);
+          EXPECT_EQ(entryCodeBits(entry), codeBits);
+          EXPECT_EQ(entryValue(entry), s == 256 ? 0 : s);
+          continue;
+        }
+        const unsigned index = s - c.alphabet.simpleCount;
+        if (c.alphabet.extras[index] == kNoSymbol) {
+          EXPECT_TRUE(entry & kInvalid);
+          continue;
+        }
+        EXPECT_EQ(entryCodeBits(entry), codeBits);
+        EXPECT_EQ(entryValue(entry), c.alphabet.bases[index]);
+        EXPECT_EQ(entryBits(entry), codeBits + c.alphabet.extras[index]);
+      }
+    }
+}
+
 class TableRoom {
  public:
   TableRoom(unsigned symbols, unsigned rootBits, unsigned maxBits)
