@@ -7,18 +7,13 @@
 
 namespace zud {
 
-namespace {
-// Inflate's word copies may run up to this many bytes past the window.
-constexpr int32_t kCopySlack = 16;
-}  // namespace
-
 EntryDecoder::EntryDecoder(EntryChannel& channel, const EntryRecord& entry)
     : channel_(channel),
       entry_(entry),
       bytesToRead_(entry.compressedSize),
       inBuf_(new uint8_t[kBufferSize]),
       // Not cleared: no byte of it is output, or reached by a back-reference, before it is written.
-      windowArea_(new uint8_t[2 * kBufferSize + kCopySlack]),
+      windowArea_(new uint8_t[2 * kBufferSize + kWindowSlack]),
       window_(windowArea_.get() + kBufferSize) {}
 
 EntryDecoder::~EntryDecoder() = default;

@@ -50,6 +50,9 @@ struct EntryRecord {
 class EntryDecoder {
  public:
   static constexpr int32_t kBufferSize = 32768;
+  // Room behind the window: inflate's fast loop may finish a longest match (258 bytes) there before the
+  // window is written, and its block copies run up to 16 bytes past the end of a match.
+  static constexpr int32_t kWindowSlack = 258 + 16;
 
   EntryDecoder(EntryChannel& channel, const EntryRecord& entry);
   ~EntryDecoder();

@@ -3,11 +3,13 @@
 // Bits are kept in a 64-bit buffer, the first bit of the stream lowest. Huffman look-ups may see zero bits
 // past the end of the entry's data; the end of the data is an error only when bits past it are consumed,
 // which is checked after every code outside the fast loop. The fast loop runs while the input buffer holds
-// a whole word and the window has room for the longest match, so it needs no such checks.
+// a whole word and the window, or the slack behind it, has room for the longest match, so it needs no such
+// checks.
 //
-// The window is written only when it is full and at the end of the entry. Its bytes stay behind it as the
-// history of back-references, so a copy never wraps; a distance beyond what the entry has produced is an
-// error, and so is output beyond the entry's declared size.
+// The window is written only when it is full and at the end of the entry; what the fast loop wrote into
+// the slack then moves to the window's start. The window's bytes stay behind it as the history of
+// back-references, so a copy never wraps; a distance beyond what the entry has produced is an error, and
+// so is output beyond the entry's declared size.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -141,19 +143,23 @@ class Inflater {
   void updateOutputLimits() {
     const uint64_t allowed = d_.entry_.uncompressedSize - d_.bytesWritten_;
     boundEnd_ = windowStart_ + std::min<uint64_t>(allowed, EntryDecoder::kBufferSize);
-    uint8_t* limit = std::min(boundEnd_, windowEnd_);
-    fastOutEnd_ = (limit - windowStart_ >= static_cast<ptrdiff_t>(kMaxMatch)) ? limit - kMaxMatch : nullptr;
+    // A code starts in the fast loop while its longest match ends within the declared size, and before
+    // the window's end (the match may run into the slack).
+    const uint64_t room = std::min<uint64_t>(allowed, EntryDecoder::kBufferSize + kMaxMatch);
+    fastOutEnd_ = room >= kMaxMatch ? windowStart_ + (room - kMaxMatch) : nullptr;
   }
 
-  // The window is full: write it. What the block had decoded is now out, so the end of the last
-  // completed block lies before the window.
+  // The window is full: write it, and move what the fast loop wrote past it to its start. What the block
+  // had decoded is now out, so the end of the last completed block lies before the window.
   void windowFull() {
+    const auto pastWindow = static_cast<size_t>(out_ - windowEnd_);
     d_.inBufPos_ = static_cast<int32_t>(in_ - d_.inBuf_.get());
     d_.windowPos_ = 0;
     d_.writeWindow(EntryDecoder::kBufferSize);
     in_ = d_.inBuf_.get() + d_.inBufPos_;
     inEnd_ = d_.inBuf_.get() + d_.inBufCount_;
-    out_ = windowStart_;
+    std::memcpy(windowStart_, windowEnd_, pastWindow);
+    out_ = windowStart_ + pastWindow;
     historyStart_ = d_.windowArea_.get();
     updateOutputLimits();
   }
@@ -435,7 +441,7 @@ class Inflater {
     bitCount_ = bitsLeft();
     in_ = in;
     out_ = out;
-    if (out_ == windowEnd_) windowFull();
+    if (out_ >= windowEnd_) windowFull();
     if (ended) blockEnded();
     return ended;
   }

@@ -409,6 +409,25 @@ std::vector<Case> cases() {
                      expected,
                      {32768}});
   }
+  {
+    // The declared size ends just behind the first window, where a match that crosses the window's end
+    // may run on before the window is written: it may not run past the declared size.
+    std::vector<uint8_t> expected = pattern(30000);
+    expected.resize(32768, expected.back());
+    table.push_back({"match past a declared size just behind the window",
+                     [] {
+                       BitWriter w;
+                       storedBlock(w, false, pattern(30000));
+                       blockHeader(w, true, 1);
+                       for (int i = 0; i < 30; ++i) fixedMatch(w, 258, 1);
+                       fixedSymbol(w, 256);
+                       return w.bytes();
+                     },
+                     32800,
+                     Err_msgs::BadBlock,
+                     expected,
+                     {32768}});
+  }
   table.push_back({"valid 18-byte stream whose last distance code is short",
                    [] { return fromHex("15e6810dc0300cc330dccaff9f904d39dd4c"); },
                    4,
