@@ -11,6 +11,7 @@
 #if defined(__x86_64__)
 
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 
 namespace zud::rtl::crc32_paths {
 namespace {
@@ -54,10 +55,10 @@ __attribute__((target("pclmul,sse2"))) inline __m128i load(const unsigned char* 
 
 }  // namespace
 
-bool clmulAvailable() {
-  __builtin_cpu_init();  // the answer may be wanted during static initialisation
-  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
-}
+// The C library has examined the processor before any code of ours runs, so this holds during static
+// initialisation too; the compiler's own test would examine it again in every module that links it,
+// and each CPUID costs a trap to the hypervisor in a virtual machine.
+bool clmulAvailable() { return CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE2); }
 
 __attribute__((target("pclmul,sse2"))) uint32_t updateClmul(uint32_t reg, const unsigned char* p,
                                                             std::size_t size) {
