@@ -15,10 +15,44 @@ namespace zud {
 // Loads the library Name from the directory of the running executable; nullptr on failure.
 rtl::HMODULE MyLoadLibrary(const std::string& Name);
 
-// The functions of one library, each typed by the library's own declaration.
-struct TUnrarLibrary {
+// What the two records share: the library's handle and flag, loading it by name or by path, and
+// freeing it. `Record` takes its functions from a loaded library (TakeFunctions) and puts the
+// fallbacks in their place (UseFallbacks).
+template <class Record>
+struct TLibraryRecord {
   rtl::HMODULE Handle = nullptr;
   bool Loaded = false;
+
+  // Frees what is loaded, then loads Name by MyLoadLibrary and takes the functions by name.
+  void Load(const std::string& Name) {
+    Free();
+    Attach(MyLoadLibrary(Name));
+  }
+  // As Load, from Path as given (the drivers that name the library on their command line).
+  void LoadFile(const std::string& Path) {
+    Free();
+    Attach(rtl::LoadLibrary(Path));
+  }
+  // Frees the library; the fallbacks take the functions' place.
+  void Free() {
+    if (Handle) rtl::FreeLibrary(Handle);
+    Handle = nullptr;
+    Loaded = false;
+    static_cast<Record&>(*this).UseFallbacks();
+  }
+
+ private:
+  // A library that lacks one of the functions is freed again and counts as not found.
+  void Attach(rtl::HMODULE Library) {
+    if (!Library) return;
+    Handle = Library;
+    if (static_cast<Record&>(*this).TakeFunctions(Library)) Loaded = true;
+    else Free();
+  }
+};
+
+// The functions of one library, each typed by the library's own declaration.
+struct TUnrarLibrary : TLibraryRecord<TUnrarLibrary> {
   decltype(&::RAROpenArchive) RAROpenArchive;
   decltype(&::RARCloseArchive) RARCloseArchive;
   decltype(&::RARReadHeader) RARReadHeader;
@@ -32,20 +66,13 @@ struct TUnrarLibrary {
   TUnrarLibrary(const TUnrarLibrary&) = delete;
   TUnrarLibrary& operator=(const TUnrarLibrary&) = delete;
 
-  // Frees what is loaded, then loads Name by MyLoadLibrary and takes the functions by name.
-  void Load(const std::string& Name);
-  // As Load, from Path as given (the drivers that name the library on their command line).
-  void LoadFile(const std::string& Path);
-  // Frees the library; the fallbacks take the functions' place.
-  void Free();
-
  private:
-  void TakeFunctions(rtl::HMODULE Library);
+  friend TLibraryRecord<TUnrarLibrary>;
+  bool TakeFunctions(rtl::HMODULE Library);
+  void UseFallbacks();
 };
 
-struct TUnaceLibrary {
-  rtl::HMODULE Handle = nullptr;
-  bool Loaded = false;
+struct TUnaceLibrary : TLibraryRecord<TUnaceLibrary> {
   decltype(&::ACEOpenArchive) ACEOpenArchive;
   decltype(&::ACECloseArchive) ACECloseArchive;
   decltype(&::ACEReadHeader) ACEReadHeader;
@@ -57,12 +84,10 @@ struct TUnaceLibrary {
   TUnaceLibrary(const TUnaceLibrary&) = delete;
   TUnaceLibrary& operator=(const TUnaceLibrary&) = delete;
 
-  void Load(const std::string& Name);
-  void LoadFile(const std::string& Path);
-  void Free();
-
  private:
-  void TakeFunctions(rtl::HMODULE Library);
+  friend TLibraryRecord<TUnaceLibrary>;
+  bool TakeFunctions(rtl::HMODULE Library);
+  void UseFallbacks();
 };
 
 inline constexpr const char* kUnrarLibraryName = "libunrar.so";

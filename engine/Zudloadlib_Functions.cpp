@@ -33,48 +33,20 @@ bool Take(rtl::HMODULE Handle, const char* Name, Function& Target) {
   return address != nullptr;
 }
 
-// Keeps Library in Lib when TakeAll finds every function in it; a library that lacks one is freed
-// again and counts as not found.
-template <class Library, class TakeAll>
-void Attach(Library& Lib, rtl::HMODULE Handle, TakeAll takeAll) {
-  if (!Handle) return;
-  Lib.Handle = Handle;
-  if (takeAll(Handle)) {
-    Lib.Loaded = true;
-    return;
-  }
-  Lib.Free();
-}
-
 }  // namespace
 
 rtl::HMODULE MyLoadLibrary(const std::string& Name) {
   return rtl::LoadLibrary(rtl::ExtractFilePath(rtl::Application.ExeName()) + Name);
 }
 
-void TUnrarLibrary::Load(const std::string& Name) {
-  Free();
-  TakeFunctions(MyLoadLibrary(Name));
+bool TUnrarLibrary::TakeFunctions(rtl::HMODULE h) {
+  return Take(h, "RAROpenArchive", RAROpenArchive) && Take(h, "RARCloseArchive", RARCloseArchive) &&
+         Take(h, "RARReadHeader", RARReadHeader) && Take(h, "RARProcessFile", RARProcessFile) &&
+         Take(h, "RARSetChangeVolProc", RARSetChangeVolProc) &&
+         Take(h, "RARSetProcessDataProc", RARSetProcessDataProc) && Take(h, "RARSetPassword", RARSetPassword);
 }
 
-void TUnrarLibrary::LoadFile(const std::string& Path) {
-  Free();
-  TakeFunctions(rtl::LoadLibrary(Path));
-}
-
-void TUnrarLibrary::TakeFunctions(rtl::HMODULE Library) {
-  Attach(*this, Library, [this](rtl::HMODULE h) {
-    return Take(h, "RAROpenArchive", RAROpenArchive) && Take(h, "RARCloseArchive", RARCloseArchive) &&
-           Take(h, "RARReadHeader", RARReadHeader) && Take(h, "RARProcessFile", RARProcessFile) &&
-           Take(h, "RARSetChangeVolProc", RARSetChangeVolProc) &&
-           Take(h, "RARSetProcessDataProc", RARSetProcessDataProc) && Take(h, "RARSetPassword", RARSetPassword);
-  });
-}
-
-void TUnrarLibrary::Free() {
-  if (Handle) rtl::FreeLibrary(Handle);
-  Handle = nullptr;
-  Loaded = false;
+void TUnrarLibrary::UseFallbacks() {
   RAROpenArchive = NoRarOpen;
   RARCloseArchive = NoRarClose;
   RARReadHeader = NoRarReadHeader;
@@ -84,28 +56,13 @@ void TUnrarLibrary::Free() {
   RARSetPassword = NoRarSetPassword;
 }
 
-void TUnaceLibrary::Load(const std::string& Name) {
-  Free();
-  TakeFunctions(MyLoadLibrary(Name));
+bool TUnaceLibrary::TakeFunctions(rtl::HMODULE h) {
+  return Take(h, "ACEOpenArchive", ACEOpenArchive) && Take(h, "ACECloseArchive", ACECloseArchive) &&
+         Take(h, "ACEReadHeader", ACEReadHeader) && Take(h, "ACEProcessFile", ACEProcessFile) &&
+         Take(h, "ACESetPassword", ACESetPassword);
 }
 
-void TUnaceLibrary::LoadFile(const std::string& Path) {
-  Free();
-  TakeFunctions(rtl::LoadLibrary(Path));
-}
-
-void TUnaceLibrary::TakeFunctions(rtl::HMODULE Library) {
-  Attach(*this, Library, [this](rtl::HMODULE h) {
-    return Take(h, "ACEOpenArchive", ACEOpenArchive) && Take(h, "ACECloseArchive", ACECloseArchive) &&
-           Take(h, "ACEReadHeader", ACEReadHeader) && Take(h, "ACEProcessFile", ACEProcessFile) &&
-           Take(h, "ACESetPassword", ACESetPassword);
-  });
-}
-
-void TUnaceLibrary::Free() {
-  if (Handle) rtl::FreeLibrary(Handle);
-  Handle = nullptr;
-  Loaded = false;
+void TUnaceLibrary::UseFallbacks() {
   ACEOpenArchive = NoAceOpen;
   ACECloseArchive = NoAceClose;
   ACEReadHeader = NoAceReadHeader;

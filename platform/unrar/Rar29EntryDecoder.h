@@ -29,7 +29,7 @@ class Rar29EntryDecoder final : public EntryDecoder {
 
  private:
   rar29::Decoder decoder_;
-  std::unique_ptr<rar29::Decoder::Snapshot> saved_;
+  std::unique_ptr<rar29::CarriedState> saved_;
 };
 
 }  // namespace zud::unrar

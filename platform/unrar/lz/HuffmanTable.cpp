@@ -1,5 +1,7 @@
 #include "platform/unrar/lz/HuffmanTable.h"
 
+#include <algorithm>
+
 namespace zud::lz {
 
 bool HuffmanTable::build(std::span<const uint8_t> lengths) {
@@ -33,8 +35,7 @@ bool HuffmanTable::build(std::span<const uint8_t> lengths) {
       const uint32_t value = first_[length] + i;
       const uint16_t entry = static_cast<uint16_t>((sorted_[offset_[length] + i] << kSymbolShift) | length);
       const unsigned spread = kFastBits - length;
-      const uint32_t base = value << spread;
-      for (uint32_t fill = 0; fill < (1u << spread); ++fill) fast_[base + fill] = entry;
+      std::fill_n(&fast_[value << spread], std::size_t{1} << spread, entry);
     }
   }
   return true;

@@ -47,16 +47,10 @@ void Decoder::reset() {
   recentIndex_ = 0;
   lastDistance_ = 0;
   lastLength_ = 0;
-  historyIntact_ = true;
 }
 
 Status Decoder::decode(rtl::ByteSource& source, uint64_t unpackedSize, bool solid, rtl::ByteSink& sink) {
-  if (!solid) {
-    reset();
-  } else if (!historyIntact_) {
-    return Status::BadData;
-  }
-  historyIntact_ = false;
+  if (!chain_.open(solid, [this] { reset(); })) return Status::BadData;
   flags_ = 0;
   flagBits_ = 0;
   literalMode_ = false;
@@ -65,7 +59,7 @@ Status Decoder::decode(rtl::ByteSource& source, uint64_t unpackedSize, bool soli
   const Status status = decodeSymbols(unpackedSize, sink);
   if (status != Status::Ok) return status;
   if (!window_.flush(sink)) return Status::Stopped;
-  historyIntact_ = true;
+  chain_.close();
   return Status::Ok;
 }
 

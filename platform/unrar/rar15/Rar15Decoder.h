@@ -8,16 +8,13 @@
 #include "platform/rtl/ByteStreams.h"
 #include "platform/unrar/lz/BitReader.h"
 #include "platform/unrar/lz/HuffmanTable.h"
+#include "platform/unrar/lz/SolidChain.h"
 #include "platform/unrar/lz/Window.h"
 #include "platform/unrar/rar15/Rar15RankTable.h"
 
 namespace zud::rar15 {
 
-enum class Status {
-  Ok,       // exactly the declared unpacked size went to the sink
-  BadData,  // the packed data is damaged or ends too early
-  Stopped,  // the sink asked to stop
-};
+using lz::Status;
 
 class Decoder {
  public:
@@ -75,7 +72,7 @@ class Decoder {
   bool literalMode_ = false;
   unsigned lastMatchRepeats_ = 0;
 
-  bool historyIntact_ = true;
+  lz::SolidChain chain_;
 };
 
 }  // namespace zud::rar15

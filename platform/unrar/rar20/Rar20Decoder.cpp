@@ -51,18 +51,12 @@ void Decoder::reset() {
   channels_ = 1;
   channel_ = 0;
   tablesRead_ = false;
-  historyIntact_ = true;
 }
 
 Status Decoder::decode(rtl::ByteSource& source, uint64_t unpackedSize, bool solid, rtl::ByteSink& sink) {
-  if (!solid) {
-    reset();
-  } else if (!historyIntact_) {
-    return Status::BadData;
-  }
-  historyIntact_ = false;
+  if (!chain_.open(solid, [this] { reset(); })) return Status::BadData;
   if (unpackedSize == 0) {
-    historyIntact_ = true;
+    chain_.close();
     return Status::Ok;
   }
   reader_.begin(source);
@@ -142,12 +136,12 @@ bool Decoder::readTables() {
 // The packer may end an entry's data with the tables that the next entry of a solid archive starts
 // with; they are read when at least five bytes are left.
 void Decoder::readTablesAfterEnd() {
-  historyIntact_ = true;
+  chain_.close();
   if (!reader_.moreThan(32)) return;
   reader_.need32();
   const int symbol = audioMode_ ? audioTables_[channel_].decode(reader_) : literals_.decode(reader_);
   const int switchSymbol = static_cast<int>(audioMode_ ? kAudioNewTables : kNewTables);
-  if (symbol == switchSymbol && !readTables()) historyIntact_ = false;
+  if (symbol == switchSymbol && !readTables()) chain_.breakOff();
 }
 
 // A match of any kind, which then joins the distance history. A distance code that the table does

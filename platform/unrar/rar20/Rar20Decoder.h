@@ -8,15 +8,12 @@
 #include "platform/unrar/rar20/Rar20Audio.h"
 #include "platform/unrar/lz/BitReader.h"
 #include "platform/unrar/lz/HuffmanTable.h"
+#include "platform/unrar/lz/SolidChain.h"
 #include "platform/unrar/lz/Window.h"
 
 namespace zud::rar20 {
 
-enum class Status {
-  Ok,       // exactly the declared unpacked size went to the sink
-  BadData,  // the packed data is damaged or ends too early
-  Stopped,  // the sink asked to stop
-};
+using lz::Status;
 
 class Decoder {
  public:
@@ -66,7 +63,7 @@ class Decoder {
   unsigned channels_ = 1;
   unsigned channel_ = 0;
   bool tablesRead_ = false;
-  bool historyIntact_ = true;
+  lz::SolidChain chain_;
 };
 
 }  // namespace zud::rar20

@@ -54,7 +54,9 @@ constexpr int kPpmRepeatByte = 5;  // one byte of length at distance 1
 
 }  // namespace
 
-Decoder::Decoder(FilterRecogniser recognise) : window_(kMinWindow), filters_(recognise) { reset(); }
+CarriedState::CarriedState(FilterRecogniser recognise) : window_(kMinWindow), filters_(recognise) {}
+
+Decoder::Decoder(FilterRecogniser recognise) : CarriedState(recognise) { reset(); }
 
 void Decoder::reset() {
   window_.reset();
@@ -69,33 +71,16 @@ void Decoder::reset() {
   ppmBlock_ = false;
   ppmUsed_ = false;
   needBlockHeader_ = true;
-  historyIntact_ = true;
 }
 
-std::unique_ptr<Decoder::Snapshot> Decoder::snapshot() const {
+std::unique_ptr<CarriedState> Decoder::snapshot() const {
   if (ppmUsed_) return nullptr;
-  return std::make_unique<Snapshot>(Snapshot{window_, main_, distances_, lowDistances_, lengths_, tableLengths_,
-                                             filters_, oldDistances_, lastDistance_, lastLength_, lastLowDistance_,
-                                             lowDistanceRepeats_, ppmBlock_, needBlockHeader_, historyIntact_});
+  return std::make_unique<CarriedState>(static_cast<const CarriedState&>(*this));
 }
 
-void Decoder::restore(const Snapshot& saved) {
-  window_ = saved.window;
-  main_ = saved.main;
-  distances_ = saved.distances;
-  lowDistances_ = saved.lowDistances;
-  lengths_ = saved.lengths;
-  tableLengths_ = saved.tableLengths;
-  filters_ = saved.filters;
-  oldDistances_ = saved.oldDistances;
-  lastDistance_ = saved.lastDistance;
-  lastLength_ = saved.lastLength;
-  lastLowDistance_ = saved.lastLowDistance;
-  lowDistanceRepeats_ = saved.lowDistanceRepeats;
-  ppmBlock_ = saved.ppmBlock;
+void Decoder::restore(const CarriedState& saved) {
+  static_cast<CarriedState&>(*this) = saved;
   ppmUsed_ = false;
-  needBlockHeader_ = saved.needBlockHeader;
-  historyIntact_ = saved.historyIntact;
 }
 
 // The window holds twice what a distance may reach: the dictionary, or for a non-solid entry no
@@ -111,16 +96,11 @@ void Decoder::prepareWindow(uint64_t unpackedSize, uint32_t dictionary, bool sol
 
 Status Decoder::decode(rtl::ByteSource& source, uint64_t unpackedSize, uint32_t dictionary, bool solid,
                        rtl::ByteSink& sink) {
-  if (!solid) {
-    reset();
-  } else if (!historyIntact_) {
-    return Status::BadData;
-  }
-  historyIntact_ = false;
+  if (!chain_.open(solid, [this] { reset(); })) return Status::BadData;
   prepareWindow(unpackedSize, dictionary, solid);
   entryStart_ = window_.written();
   if (unpackedSize == 0) {
-    historyIntact_ = true;
+    chain_.close();
     return Status::Ok;
   }
   reader_.begin(source);
@@ -145,7 +125,7 @@ Status Decoder::decode(rtl::ByteSource& source, uint64_t unpackedSize, uint32_t 
   if (!flushPending(sink)) return failure_;
   // A filter whose block runs past the end of the entry would leave its bytes unwritten.
   if (window_.flushed() != end) return Status::BadData;
-  historyIntact_ = true;
+  chain_.close();
   readEndOfEntry();
   return Status::Ok;
 }
@@ -319,14 +299,19 @@ void Decoder::decodeLiterals(uint64_t end) {
   const uint64_t stop = std::min(end, window_.blockEnd());
   const std::size_t bufferEnd = reader_.bufferEnd();
   while (in.pos + 8 <= bufferEnd && out.written < stop) {
-    if (in.count < 32) reader_.refillFast(in);
-    unsigned length = 0;
-    const int symbol = main_.peekShort(in.bits, length);
-    if (symbol < 0 || symbol >= 256) break;
-    in.bits <<= length;
-    in.count -= length;
-    out.bytes[out.written++ & out.mask] = static_cast<char8_t>(symbol);
+    // A refill leaves at least 56 bits: four codes of the fast table.
+    reader_.refillFast(in);
+    const unsigned codes = static_cast<unsigned>(std::min<uint64_t>(stop - out.written, 4));
+    for (unsigned i = 0; i < codes; ++i) {
+      unsigned length = 0;
+      const int symbol = main_.peekShort(in.bits, length);
+      if (symbol < 0 || symbol >= 256) goto done;
+      in.bits <<= length;
+      in.count -= length;
+      out.bytes[out.written++ & out.mask] = static_cast<char8_t>(symbol);
+    }
   }
+done:
   reader_.resume(in);
   window_.resume(out);
 }
@@ -476,7 +461,7 @@ void Decoder::readEndOfEntry() {
   reader_.need32();
   if (main_.decode(reader_) != static_cast<int>(kEndOfBlock)) return;
   if (reader_.take(1) != 0) {
-    if (!readBlockHeader()) historyIntact_ = false;
+    if (!readBlockHeader()) chain_.breakOff();
     return;
   }
   const bool newTables = reader_.take(1) != 0;

@@ -12,20 +12,46 @@
 #include "platform/rtl/ByteStreams.h"
 #include "platform/unrar/lz/BitReader.h"
 #include "platform/unrar/lz/HuffmanTable.h"
+#include "platform/unrar/lz/SolidChain.h"
 #include "platform/unrar/lz/Window.h"
 #include "platform/unrar/rar29/FilterQueue.h"
 #include "platform/unrar/rar29/PpmDecoder.h"
 
 namespace zud::rar29 {
 
-enum class Status {
-  Ok,              // exactly the declared unpacked size went to the sink
-  BadData,         // the packed data is damaged or ends too early
-  Stopped,         // the sink asked to stop
-  UnknownFilter,   // the data ask for a filter program that is not one of the standard ones
+using lz::Status;
+
+inline constexpr unsigned kMainCodes = 299;  // 256 bytes, 3 controls, 4 old distances, 8 short, 28 lengths
+inline constexpr unsigned kDistanceCodes = 60;
+inline constexpr unsigned kLowDistanceCodes = 17;
+inline constexpr unsigned kLengthCodes = 28;
+inline constexpr unsigned kTableLengths = kMainCodes + kDistanceCodes + kLowDistanceCodes + kLengthCodes;
+
+// What one entry leaves for the next solid entry: window, tables, histories and pending filters. The
+// decoder's own members (hence their names); kept apart so that it can be copied as a whole.
+struct CarriedState {
+  explicit CarriedState(FilterRecogniser recognise);
+
+  lz::Window window_;
+  lz::HuffmanTable main_;
+  lz::HuffmanTable distances_;
+  lz::HuffmanTable lowDistances_;
+  lz::HuffmanTable lengths_;
+  std::array<uint8_t, kTableLengths> tableLengths_{};
+  FilterQueue filters_;
+
+  std::array<uint32_t, 4> oldDistances_{};
+  uint32_t lastDistance_ = 0;
+  uint32_t lastLength_ = 0;
+  uint32_t lastLowDistance_ = 0;
+  unsigned lowDistanceRepeats_ = 0;
+
+  bool ppmBlock_ = false;
+  bool needBlockHeader_ = true;
+  lz::SolidChain chain_;
 };
 
-class Decoder {
+class Decoder : private CarriedState {
  public:
   // The largest dictionary of the format.
   static constexpr uint32_t kMaxDictionary = 4u << 20;
@@ -39,20 +65,13 @@ class Decoder {
   Status decode(rtl::ByteSource& source, uint64_t unpackedSize, uint32_t dictionary, bool solid,
                 rtl::ByteSink& sink);
 
-  // The state a solid entry starts from, kept for a second attempt at it (after a wrong password):
-  // window, tables, histories and pending filters. The PPMd model (up to 256 MiB) is not copied: once
-  // a PPMd block has been met since the last non-solid entry, there is no snapshot (null).
-  struct Snapshot;
-  std::unique_ptr<Snapshot> snapshot() const;
-  void restore(const Snapshot& saved);
+  // The state a solid entry starts from, kept for a second attempt at it (after a wrong password).
+  // The PPMd model (up to 256 MiB) is not copied: once a PPMd block has been met since the last
+  // non-solid entry, there is no snapshot (null).
+  std::unique_ptr<CarriedState> snapshot() const;
+  void restore(const CarriedState& saved);
 
  private:
-  static constexpr unsigned kMainCodes = 299;  // 256 bytes, 3 controls, 4 old distances, 8 short, 28 lengths
-  static constexpr unsigned kDistanceCodes = 60;
-  static constexpr unsigned kLowDistanceCodes = 17;
-  static constexpr unsigned kLengthCodes = 28;
-  static constexpr unsigned kTableLengths = kMainCodes + kDistanceCodes + kLowDistanceCodes + kLengthCodes;
-
   // What ended a run of symbols before the entry's end.
   enum class Break { None, NewBlock, EndOfFile, Fail };
 
@@ -83,39 +102,12 @@ class Decoder {
 
   lz::BitReader reader_;
   PpmInput ppmInput_{reader_};
-  lz::Window window_;
-  lz::HuffmanTable main_;
-  lz::HuffmanTable distances_;
-  lz::HuffmanTable lowDistances_;
-  lz::HuffmanTable lengths_;
-  std::array<uint8_t, kTableLengths> tableLengths_{};
   PpmDecoder ppm_;
-  FilterQueue filters_;
   std::vector<uint8_t> filterMemory_;  // the filters' work area, allocated at the first filter
 
-  std::array<uint32_t, 4> oldDistances_{};
-  uint32_t lastDistance_ = 0;
-  uint32_t lastLength_ = 0;
-  uint32_t lastLowDistance_ = 0;
-  unsigned lowDistanceRepeats_ = 0;
-
   uint64_t entryStart_ = 0;  // window position of the current entry's first byte
-  bool ppmBlock_ = false;
-  bool ppmUsed_ = false;  // a PPMd block was met since the last reset
-  bool needBlockHeader_ = true;
-  bool historyIntact_ = true;
+  bool ppmUsed_ = false;     // a PPMd block was met since the last reset
   Status failure_ = Status::BadData;  // what a Fail break stands for
-};
-
-struct Decoder::Snapshot {
-  lz::Window window;
-  lz::HuffmanTable main, distances, lowDistances, lengths;
-  std::array<uint8_t, kTableLengths> tableLengths;
-  FilterQueue filters;
-  std::array<uint32_t, 4> oldDistances;
-  uint32_t lastDistance, lastLength, lastLowDistance;
-  unsigned lowDistanceRepeats;
-  bool ppmBlock, needBlockHeader, historyIntact;
 };
 
 }  // namespace zud::rar29
