@@ -11,7 +11,7 @@
 #if defined(__x86_64__)
 
 #include <immintrin.h>
-#include <sys/platform/x86.h>
+#include <cpuid.h>
 
 namespace zud::rtl::crc32_paths {
 namespace {
@@ -55,10 +55,13 @@ __attribute__((target("pclmul,sse2"))) inline __m128i load(const unsigned char* 
 
 }  // namespace
 
-// The C library has examined the processor before any code of ours runs, so this holds during static
-// initialisation too; the compiler's own test would examine it again in every module that links it,
-// and each CPUID costs a trap to the hypervisor in a virtual machine.
-bool clmulAvailable() { return CPU_FEATURE_ACTIVE(PCLMULQDQ) && CPU_FEATURE_ACTIVE(SSE2); }
+// One CPUID leaf, asked directly: the compiler's processor test would bring its own start-up routine
+// into every module that links this file, and each CPUID it runs there traps to the hypervisor in a
+// virtual machine. SSE2 is part of x86-64.
+bool clmulAvailable() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0;
+}
 
 __attribute__((target("pclmul,sse2"))) uint32_t updateClmul(uint32_t reg, const unsigned char* p,
                                                             std::size_t size) {
