@@ -17,7 +17,8 @@ EntryDecoder::EntryDecoder(EntryChannel& channel, const EntryRecord& entry)
       entry_(entry),
       bytesToRead_(entry.compressedSize),
       inBuf_(new uint8_t[kBufferSize]),
-      windowArea_(new uint8_t[2 * kBufferSize + kCopySlack]()),
+      // Not cleared: no byte of it is output, or reached by a back-reference, before it is written.
+      windowArea_(new uint8_t[2 * kBufferSize + kCopySlack]),
       window_(windowArea_.get() + kBufferSize) {}
 
 EntryDecoder::~EntryDecoder() = default;

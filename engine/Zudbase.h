@@ -153,6 +153,10 @@ class TZipCommon : public TReadWriteObj {
     std::string Below;
   };
   std::optional<TOutputPath> SplitOutputPath(const std::string& Path) const;
+  // True for an existing entry at the output path Path that is not a directory (a link is followed).
+  // The run's disk writer answers where it holds the target already, and its file output of the same
+  // path then needs no look of its own.
+  bool OutputFileExists(const std::string& Path);
 
   // Archive information for listings and displays.
   bool IsArcValid(TArcType T) const { return IsValidArcType(T); }

@@ -131,6 +131,16 @@ void TReadWriteObj::UpdateCrcBuffer(uint8_t CRCType, const void* Buf, int32_t Si
   if (CRCType == 32) crc32_buf(Buf, Size, Crc32Val);
 }
 
+bool TZipCommon::OutputFileExists(const std::string& Path) {
+  using Occupant = rtl::OutputTree::Occupant;
+  const std::optional<TOutputPath> path = FOutputTree ? SplitOutputPath(Path) : std::nullopt;
+  Occupant found = Occupant::kNothing;
+  if (path && FOutputTree->target() == path->Target && FOutputTree->lookUp(path->Below, found) == 0 &&
+      found != Occupant::kLink)
+    return found == Occupant::kOther;
+  return rtl::FileExists(Path);
+}
+
 bool TZipCommon::Open_OutFile(rtl::TFileRec& F, const std::string& FileName, const std::string& EntryName) {
   if (FileName.empty()) return false;
   switch (OutputMethod) {

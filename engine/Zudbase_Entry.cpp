@@ -16,7 +16,7 @@ bool TUnBase::DoOnBegin(std::string& Name, rtl::TDateTime FileDate, bool& FExist
   if (OnProgress) ProgressMethod(0, ArchiveProgress);
   // Only a file output can collide with a file on disk; a memory entry never does.
   const bool fileOutput = OutputMethod == faFile || OutputMethod == faFileStream;
-  FExists = fileOutput && rtl::FileExists(FFileName);
+  FExists = fileOutput && OutputFileExists(FFileName);
   if (ConfirmOverwrites && FExists) {
     if (OnFileExists)
       OnFileExists(this, FFileName, FileDate, OverwriteMode);

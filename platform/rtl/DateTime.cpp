@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -138,16 +141,30 @@ bool FileDateToUnixTime(int32_t fileDate, std::time_t& t) {
   TDateTime unused;
   if (!TryEncodeDate(f.year, f.month, f.day, unused) || !TryEncodeTime(f.hour, f.minute, f.second, 0, unused))
     return false;
-  std::tm local{};
-  local.tm_year = f.year - 1900;
-  local.tm_mon = f.month - 1;
-  local.tm_mday = f.day;
-  local.tm_hour = f.hour;
-  local.tm_min = f.minute;
-  local.tm_sec = f.second;
-  local.tm_isdst = -1;
-  t = std::mktime(&local);
-  return t != static_cast<std::time_t>(-1);
+  // mktime looks at the zone's file on every call. A zone changes its offset only on a whole minute, so
+  // the start of the last local minute asked for, in the zone then named, answers for all its seconds.
+  struct MinuteStart {
+    int32_t minute = -1;
+    std::optional<std::string> zone;
+    std::time_t start = 0;
+  };
+  thread_local MinuteStart last;
+  const int32_t minute = fileDate & ~int32_t{0x1F};
+  const char* zone = std::getenv("TZ");
+  if (last.minute != minute || last.zone.has_value() != (zone != nullptr) || (zone && *last.zone != zone)) {
+    std::tm local{};
+    local.tm_year = f.year - 1900;
+    local.tm_mon = f.month - 1;
+    local.tm_mday = f.day;
+    local.tm_hour = f.hour;
+    local.tm_min = f.minute;
+    local.tm_isdst = -1;
+    const std::time_t start = std::mktime(&local);
+    if (start == static_cast<std::time_t>(-1)) return false;
+    last = {minute, zone ? std::optional<std::string>(zone) : std::nullopt, start};
+  }
+  t = last.start + f.second;
+  return true;
 }
 
 }  // namespace zud::rtl

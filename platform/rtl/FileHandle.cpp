@@ -38,11 +38,15 @@ int64_t FileSeek(int handle, int64_t offset, int origin) {
   return ::lseek(handle, offset, whence);
 }
 
-int64_t FileRead(int handle, void* buffer, int64_t count) {
-  auto* out = static_cast<char*>(buffer);
+namespace {
+
+// Repeats a read of the rest (`step(done)`, the bytes taken so far) until `count` bytes or the end of
+// the file: the bytes read, or -1 with errno set.
+template <typename Step>
+int64_t ReadFully(int64_t count, Step step) {
   int64_t done = 0;
   while (done < count) {
-    ssize_t n = ::read(handle, out + done, static_cast<std::size_t>(count - done));
+    ssize_t n = step(done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
@@ -51,11 +55,12 @@ int64_t FileRead(int handle, void* buffer, int64_t count) {
   return done;
 }
 
-int64_t FileWrite(int handle, const void* buffer, int64_t count) {
-  const auto* in = static_cast<const char*>(buffer);
+// Repeats a write of the rest until `count` bytes or an error: the bytes written (errno set when fewer).
+template <typename Step>
+int64_t WriteFully(int64_t count, Step step) {
   int64_t done = 0;
   while (done < count) {
-    ssize_t n = ::write(handle, in + done, static_cast<std::size_t>(count - done));
+    ssize_t n = step(done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
     if (n == 0) {
@@ -65,6 +70,33 @@ int64_t FileWrite(int handle, const void* buffer, int64_t count) {
     done += n;
   }
   return done;
+}
+
+}  // namespace
+
+int64_t FileRead(int handle, void* buffer, int64_t count) {
+  auto* out = static_cast<char*>(buffer);
+  return ReadFully(count, [&](int64_t done) { return ::read(handle, out + done, static_cast<std::size_t>(count - done)); });
+}
+
+int64_t FileWrite(int handle, const void* buffer, int64_t count) {
+  const auto* in = static_cast<const char*>(buffer);
+  return WriteFully(count,
+                    [&](int64_t done) { return ::write(handle, in + done, static_cast<std::size_t>(count - done)); });
+}
+
+int64_t FileReadAt(int handle, void* buffer, int64_t count, int64_t position) {
+  auto* out = static_cast<char*>(buffer);
+  return ReadFully(count, [&](int64_t done) {
+    return ::pread(handle, out + done, static_cast<std::size_t>(count - done), position + done);
+  });
+}
+
+int64_t FileWriteAt(int handle, const void* buffer, int64_t count, int64_t position) {
+  const auto* in = static_cast<const char*>(buffer);
+  return WriteFully(count, [&](int64_t done) {
+    return ::pwrite(handle, in + done, static_cast<std::size_t>(count - done), position + done);
+  });
 }
 
 void FileClose(int handle) {

@@ -22,6 +22,9 @@ int64_t FileSeek(int handle, int64_t offset, int origin);
 int64_t FileRead(int handle, void* buffer, int64_t count);
 // Writes until `count` bytes or an error: the bytes written (errno set when fewer).
 int64_t FileWrite(int handle, const void* buffer, int64_t count);
+// FileRead and FileWrite at `position`, leaving the descriptor's own position where it is.
+int64_t FileReadAt(int handle, void* buffer, int64_t count, int64_t position);
+int64_t FileWriteAt(int handle, const void* buffer, int64_t count, int64_t position);
 void FileClose(int handle);
 
 }  // namespace zud::rtl

@@ -1,9 +1,11 @@
 // The untyped file record with record size 1: a file bound to a name, opened, read and written in
 // blocks at 64-bit positions, and closed. Every failure raises EInOutError; the record closes its file
-// when it goes away.
+// when it goes away. Reads go through a read-ahead buffer and the position is the record's own, so that
+// a walk over many small headers, with a seek before each, costs a system call only every 64 KB.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zud::rtl {
@@ -20,6 +22,11 @@ struct TFileRec {
   TFileMode Mode = TFileMode::fmClosed;
   int RecSize = 0;
   std::string Name;
+  int64_t Position = 0;  // where the next block read or write begins
+  // The bytes last read ahead, a copy of the file from BufferStart on; a write lets them go.
+  std::unique_ptr<uint8_t[]> Buffer;
+  int64_t BufferStart = 0;
+  int64_t BufferCount = 0;
 };
 
 void AssignFile(TFileRec& f, const std::string& fileName);

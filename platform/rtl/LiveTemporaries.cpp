@@ -1,6 +1,7 @@
 #include "platform/rtl/LiveTemporaries.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,7 +38,17 @@ Registry& registry() {
   return instance;
 }
 
+std::atomic<pid_t> processId{0};
+
 }  // namespace
+
+pid_t CurrentProcessId() {
+  static const int refreshedInChild = pthread_atfork(nullptr, nullptr, [] { processId = ::getpid(); });
+  (void)refreshedInChild;
+  pid_t id = processId.load(std::memory_order_relaxed);
+  if (id == 0) processId.store(id = ::getpid(), std::memory_order_relaxed);
+  return id;
+}
 
 std::string NextTemporaryName(pid_t owner) {
   static std::atomic<unsigned long> counter{0};
@@ -66,7 +77,7 @@ void RemoveLiveTemporaries() {
   if (registryGone) return;
   Registry& r = registry();
   std::lock_guard guard(r.lock);
-  const pid_t self = ::getpid();
+  const pid_t self = ::getpid();  // asked afresh: whatever made this process, its parent's files stay
   for (auto it = r.live.begin(); it != r.live.end();) {
     if (it->second.owner == self) {
       ::unlinkat(it->second.directoryFd, it->second.name.c_str(), 0);

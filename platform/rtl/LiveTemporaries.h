@@ -15,6 +15,10 @@
 
 namespace zud::rtl {
 
+// This process's id, asked of the system once and again in a child after fork, so that a child never
+// takes its parent's temporaries for its own.
+pid_t CurrentProcessId();
+
 // The next free temporary name of the process `owner` (the caller creates it exclusively).
 std::string NextTemporaryName(pid_t owner);
 

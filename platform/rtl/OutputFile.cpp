@@ -59,7 +59,7 @@ OutputFile::OutputFile(std::shared_ptr<Directory> directory, std::string name, s
 int OutputFile::create(std::shared_ptr<Directory> directory, std::string name, bool sizeLimited,
                        std::unique_ptr<OutputFile>& out) {
   constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  const pid_t owner = ::getpid();
+  const pid_t owner = CurrentProcessId();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = NextTemporaryName(owner);
     const int fd = ::openat(directory->fd(), temporary.c_str(), kFlags, 0666);

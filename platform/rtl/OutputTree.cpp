@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace zud::rtl {
@@ -142,6 +143,7 @@ int OutputTree::reach(std::string_view relativeDir, bool create, std::shared_ptr
 }
 
 int OutputTree::makeDirectories(std::string_view relativeDir) {
+  lookedUpOccupant_.reset();
   std::shared_ptr<Directory> directory;
   return reach(relativeDir, true, directory);
 }
@@ -160,9 +162,24 @@ bool IsRefusedName(std::string_view name) {
   return name.empty() || name == "." || name == ".." || name.find('\0') != std::string_view::npos;
 }
 
+// The directory part and the name of a path that names a file: 0, or EISDIR for a path that ends in
+// '/' and EINVAL for a refused name.
+int SplitFilePath(std::string_view path, std::string_view& dir, std::string_view& name) {
+  if (path.empty() || path.back() == '/') return EISDIR;
+  std::tie(dir, name) = SplitLast(path);
+  return IsRefusedName(name) ? EINVAL : 0;
+}
+
+// What fstatat found, as lookUp tells it.
+OutputTree::Occupant OccupantOf(mode_t mode) {
+  if (S_ISLNK(mode)) return OutputTree::Occupant::kLink;
+  return S_ISDIR(mode) ? OutputTree::Occupant::kDirectory : OutputTree::Occupant::kOther;
+}
+
 }  // namespace
 
 int OutputTree::makeDirectory(std::string_view relativePath) {
+  lookedUpOccupant_.reset();
   const auto [dir, name] = SplitLast(relativePath);
   if (IsRefusedName(name)) return EINVAL;
   std::shared_ptr<Directory> parent;
@@ -176,16 +193,43 @@ int OutputTree::makeDirectory(std::string_view relativePath) {
   return r;
 }
 
+int OutputTree::lookUp(std::string_view relativePath, Occupant& found) {
+  lookedUpOccupant_.reset();
+  std::string_view dir, name;
+  if (int r = SplitFilePath(relativePath, dir, name)) return r;
+  std::shared_ptr<Directory> parent;
+  if (int r = reach(dir, false, parent)) {
+    if (r != ENOENT) return r;
+    found = Occupant::kNothing;
+  } else {
+    struct stat st {};
+    if (::fstatat(parent->fd(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      found = OccupantOf(st.st_mode);
+    else if (errno == ENOENT)
+      found = Occupant::kNothing;
+    else
+      return errno;
+  }
+  lookedUp_.assign(relativePath);
+  lookedUpOccupant_ = found;
+  return 0;
+}
+
 int OutputTree::createFile(std::string_view relativePath, std::unique_ptr<OutputFile>& out) {
-  if (relativePath.empty() || relativePath.back() == '/') return EISDIR;
-  const auto [dir, name] = SplitLast(relativePath);
-  if (IsRefusedName(name)) return EINVAL;
+  std::optional<Occupant> lookedUp;
+  if (lookedUpOccupant_ && lookedUp_ == relativePath) lookedUp = lookedUpOccupant_;
+  lookedUpOccupant_.reset();
+  std::string_view dir, name;
+  if (int r = SplitFilePath(relativePath, dir, name)) return r;
   std::shared_ptr<Directory> parent;
   if (int r = reach(dir, true, parent)) return r;
   std::string leaf(name);
   // A directory under the final name would only show when the file is put there, after all the work.
-  struct stat st {};
-  if (::fstatat(parent->fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  if (!lookedUp) {
+    struct stat st {};
+    if (::fstatat(parent->fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) lookedUp = OccupantOf(st.st_mode);
+  }
+  if (lookedUp == Occupant::kDirectory) return EISDIR;
   return OutputFile::create(std::move(parent), std::move(leaf), sizeLimited_, out);
 }
 

@@ -42,6 +42,13 @@ class OutputTree {
   // or the system's error number (EISDIR for a path that ends in '/' or names a directory).
   int createFile(std::string_view relativePath, std::unique_ptr<OutputFile>& out);
 
+  // What stands at `relativePath`, looked at without following a link, through the directories of the
+  // tree (a missing one is not made, and means kNothing): 0 with `found` set, or the system's error
+  // number where the tree cannot tell (a link or a file on the way, a path ending in '/'). When the
+  // next call is createFile of the same path, it takes this answer instead of looking again.
+  enum class Occupant { kNothing, kLink, kDirectory, kOther };
+  int lookUp(std::string_view relativePath, Occupant& found);
+
  private:
   struct Node {
     std::size_t parent;
@@ -61,6 +68,8 @@ class OutputTree {
   std::vector<Node> nodes_;                             // nodes_[0] is the target
   std::unordered_map<std::string, std::size_t> index_;  // parent and name -> node
   std::vector<std::size_t> openNodes_;  // the nodes below the target that hold a directory
+  std::string lookedUp_;                // the path of the last lookUp, until the next call
+  std::optional<Occupant> lookedUpOccupant_;
 };
 
 // A full output path split where the caller's target ends. With `target` given, the path must begin

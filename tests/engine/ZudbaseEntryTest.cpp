@@ -82,6 +82,35 @@ TEST(EntryBegin, SkipWithoutAHandlerSticksForLaterEntriesAndRuns) {
   EXPECT_EQ(run.x.OverwriteMode, omSkip);
 }
 
+// Within a run the existing files are found through the directories the run already writes in; what
+// stands there answers as the file system does by path: a link to a file is an existing file, also
+// through a linked directory; a dangling link, a directory or a file in place of a directory are not.
+TEST(EntryBegin, ExistingOutputsAreFoundAsByTheirPaths) {
+  ScriptedRun run{{"first.txt", "1"},  {"file.txt", "2"},     {"link.txt", "3"},  {"dangling.txt", "4"},
+                  {"dir.txt", "5"},    {"sub/in.txt", "6"},   {"plain/x.txt", "7"}, {"fresh/x.txt", "8"},
+                  {"linked/in.txt", "9"}};
+  run.dir.write("out/file.txt", "old");
+  run.dir.write("elsewhere/in.txt", "old");
+  run.dir.write("out/sub/in.txt", "old");
+  run.dir.write("out/plain", "a file");
+  std::filesystem::create_directory(run.outDir + "dir.txt");
+  std::filesystem::create_symlink("file.txt", run.outDir + "link.txt");
+  std::filesystem::create_symlink("nowhere.txt", run.outDir + "dangling.txt");
+  std::filesystem::create_directory_symlink(run.dir.file("elsewhere"), run.outDir + "linked");
+  std::vector<std::string> asked;
+  run.x.OnFileExists = [&](rtl::TObject*, const std::string& fn, rtl::TDateTime, TOverwriteMode& mode) {
+    asked.push_back(fn.substr(run.outDir.size()));
+    mode = omOverwrite;
+  };
+  // Only the first entry is written, which sets the run's writer to work; the others stop at the question.
+  run.x.OnBegin = [&](rtl::TObject*, const std::string& fn, int32_t, bool& extract) {
+    extract = fn == run.outDir + "first.txt";
+  };
+  EXPECT_EQ(run.x.Extract(), 9);
+  EXPECT_EQ(asked, (std::vector<std::string>{"file.txt", "link.txt", "sub/in.txt", "linked/in.txt"}));
+  EXPECT_EQ(test::readFile(run.dir.file("elsewhere/in.txt")), "old");
+}
+
 TEST(EntryBegin, AFileOnDiskDoesNotSkipAMemoryEntry) {
   ScriptedRun run{{"a.txt", "into memory"}};
   run.dir.write("out/a.txt", "unrelated file");

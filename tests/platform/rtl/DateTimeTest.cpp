@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileRoutines.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 namespace zud::rtl {
@@ -61,6 +62,29 @@ TEST(DateTime, FileDatesAreLocalDosDateTimes) {
   EXPECT_EQ(FileSetDate(name, Dos(2004, 13, 1, 0, 0, 0)), EINVAL);
   EXPECT_EQ(FileAge(dir.file("missing")), -1);
   EXPECT_EQ(FileAge(dir.path().string()), -1);
+}
+
+// Local DOS times just before and after a change to summer time, in the zones that TZ names one after
+// the other: each second of a minute, each side of the change and each zone gets its own instant.
+TEST(DateTime, UnixTimesFollowTheZoneAcrossAnOffsetChange) {
+  struct Case {
+    const char* zone;
+    int32_t fileDate;
+    std::time_t expected;
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", Dos(2021, 3, 28, 1, 59, 0), 1616893140},
+      {"Europe/Berlin", Dos(2021, 3, 28, 1, 59, 58), 1616893198},
+      {"Europe/Berlin", Dos(2021, 3, 28, 3, 0, 0), 1616893200},  // two seconds later, in summer time
+      {"Asia/Tokyo", Dos(2021, 3, 28, 1, 59, 58), 1616864398},
+      {"Europe/Berlin", Dos(2021, 3, 28, 1, 59, 58), 1616893198},
+  };
+  for (const Case& c : cases) {
+    test::ScopedEnv zone("TZ", c.zone);
+    std::time_t t = 0;
+    EXPECT_TRUE(FileDateToUnixTime(c.fileDate, t));
+    EXPECT_EQ(t, c.expected) << c.zone << " " << std::hex << c.fileDate;
+  }
 }
 
 }  // namespace

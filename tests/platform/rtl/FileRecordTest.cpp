@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/TempDir.h"
 
@@ -31,6 +34,43 @@ TEST(FileRecord, WritesThenReadsBlocksAtPositions) {
   EXPECT_EQ(BlockRead(f, buf, 32), 0);
   EXPECT_EQ(FilePos(f), 10);
   EXPECT_THROW(BlockWrite(f, "x", 1), EInOutError);  // opened read-only
+  CloseFile(f);
+}
+
+// Reads of every size at positions all over a file several read-ahead blocks long, forward and back,
+// across block ends and past the end of the file, give the file's bytes; a write is read back at once.
+TEST(FileRecord, ReadsAnywhereGiveTheFilesBytes) {
+  test::TempDir dir;
+  std::string content(300000, '\0');
+  std::mt19937 random(7);
+  for (char& c : content) c = static_cast<char>(random());
+  TFileRec f;
+  AssignFile(f, dir.write("a.bin", content));
+  Reset(f);
+  const int64_t size = static_cast<int64_t>(content.size());
+  std::string buf(200000, '\0');
+  for (int i = 0; i < 2000; ++i) {
+    const int64_t position = static_cast<int64_t>(random() % (content.size() + 100));
+    const int64_t count = i % 10 == 0 ? static_cast<int64_t>(random() % buf.size()) : random() % 700;
+    Seek(f, position);
+    const int64_t expected = std::clamp<int64_t>(size - position, 0, count);
+    ASSERT_EQ(BlockRead(f, buf.data(), count), expected) << position << " " << count;
+    ASSERT_EQ(buf.substr(0, expected), content.substr(std::min(position, size), expected)) << position << " " << count;
+    ASSERT_EQ(FilePos(f), position + expected);
+  }
+  CloseFile(f);
+
+  Rewrite(f);
+  BlockWrite(f, "0123456789", 10);
+  Seek(f, 2);
+  char part[4] = {};
+  EXPECT_EQ(BlockRead(f, part, 4), 4);
+  EXPECT_EQ(std::string(part, 4), "2345");
+  Seek(f, 3);
+  BlockWrite(f, "xy", 2);
+  Seek(f, 2);
+  EXPECT_EQ(BlockRead(f, part, 4), 4);
+  EXPECT_EQ(std::string(part, 4), "2xy5");
   CloseFile(f);
 }
 

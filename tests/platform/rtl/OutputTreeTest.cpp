@@ -97,6 +97,30 @@ TEST(LiveTemporaries, AnExitRemovesWhatIsStillBeingWritten) {
   }
 }
 
+// A child forked while its parent writes an entry names its own temporaries by its own id, and its exit
+// removes those and nothing of its parent's.
+TEST(LiveTemporaries, AForkedChildsExitLeavesItsParentsTemporaries) {
+  test::TempDir dir;
+  std::unique_ptr<OutputTree> tree;
+  ASSERT_EQ(OutputTree::open(dir.path().string(), tree), 0);
+  std::unique_ptr<OutputFile> parentFile;
+  ASSERT_EQ(tree->createFile("parent.bin", parentFile), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::unique_ptr<OutputFile> childFile;
+    if (tree->createFile("child.bin", childFile) != 0) ::_exit(2);
+    std::exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto listing = test::directoryListing(dir.path());
+  ASSERT_EQ(listing.size(), 1u);
+  EXPECT_EQ(listing[0].rfind(".zud-" + std::to_string(::getpid()) + "-", 0), 0u) << listing[0];
+  EXPECT_EQ(parentFile->commit(), 0);
+  EXPECT_EQ(test::directoryListing(dir.path()), std::vector<std::string>{"parent.bin"});
+}
+
 TEST(LiveTemporaries, AnAbandonedEntryLeavesNothing) {
   test::TempDir dir;
   std::unique_ptr<OutputTree> tree;
