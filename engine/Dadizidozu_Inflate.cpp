@@ -117,17 +117,22 @@ class Inflater {
     return value;
   }
 
-  // One code through a table, outside the fast loop.
-  uint32_t decodeSymbol(const uint32_t* table, unsigned rootBits) {
+  // One code through a table, outside the fast loop, with the extra bits of a length or distance code:
+  // returns its entry and sets `value` to the entry's symbolValue.
+  uint32_t decodeSymbol(const uint32_t* table, unsigned rootBits, unsigned& value) {
     need(rootBits);
     uint32_t entry = table[lowBits(bitBuffer_, rootBits)];
     if (entry & kSubtable) {
       drop(rootBits);
-      const unsigned width = entryExtra(entry);
+      const unsigned width = entrySubtableBits(entry);
       need(width);
       entry = table[entryValue(entry) + lowBits(bitBuffer_, width)];
     }
-    if (!(entry & kInvalid)) drop(entryBits(entry));
+    value = 0;
+    if (entry & kInvalid) return entry;
+    need(entryBits(entry));
+    value = symbolValue(entry, bitBuffer_);
+    drop(entryBits(entry));
     return entry;
   }
 
@@ -232,9 +237,8 @@ class Inflater {
     std::fill(lengths, lengths + 19, 0);
     uint8_t previous = 0;
     for (unsigned i = 0; i < total;) {
-      const uint32_t entry = decodeSymbol(codeLengthTable, codeLengthRoot);
-      if (entry & kInvalid) d_.fail(Err_msgs::IncompleteCodeSet);
-      const unsigned symbol = entryValue(entry);
+      unsigned symbol;
+      if (decodeSymbol(codeLengthTable, codeLengthRoot, symbol) & kInvalid) d_.fail(Err_msgs::IncompleteCodeSet);
       if (symbol < 16) {
         lengths[i++] = previous = static_cast<uint8_t>(symbol);
         continue;
@@ -281,9 +285,10 @@ class Inflater {
   void decodeCodes(int dataError) {
     for (;;) {
       if (fastLoop(dataError)) return;
-      const uint32_t entry = decodeSymbol(literalTable_, literalRoot_);
+      unsigned value;
+      const uint32_t entry = decodeSymbol(literalTable_, literalRoot_, value);
       if (entry & kLiteral) {
-        put(static_cast<uint8_t>(entryValue(entry)));
+        put(static_cast<uint8_t>(value));
         continue;
       }
       if (entry & kEndOfBlock) {
@@ -291,10 +296,9 @@ class Inflater {
         return;
       }
       if (entry & kInvalid) d_.fail(dataError);
-      const unsigned length = entryValue(entry) + takeBits(entryExtra(entry));
-      const uint32_t distanceEntry = decodeSymbol(distanceTable_, distanceRoot_);
-      if (distanceEntry & kInvalid) d_.fail(dataError);
-      const unsigned distance = entryValue(distanceEntry) + takeBits(entryExtra(distanceEntry));
+      const unsigned length = value;
+      unsigned distance;
+      if (decodeSymbol(distanceTable_, distanceRoot_, distance) & kInvalid) d_.fail(dataError);
       copyMatch(length, distance, dataError);
     }
   }
@@ -344,20 +348,23 @@ class Inflater {
     uint8_t* const outLast = fastOutEnd_;
     const uint8_t* const history = historyStart_;
     uint64_t bits = lowBits(bitBuffer_, bitCount_);
-    unsigned count = bitCount_;
+    uint32_t count = bitCount_;
     const uint8_t* in = in_;
     uint8_t* out = out_;
     bool ended = false;
 
-    // Shift counts are masked to the word: an entry's bit count never exceeds 15, and x86 masks by itself.
-    auto consume = [&](unsigned n) {
-      bits >>= (n & 63);
-      count -= n;
+    // An entry leaves the buffer by its own word: its low byte is its bit count (at most 28), the shift
+    // masks the rest away (x86 masks by itself), and only the low byte of `count` counts, so taking the
+    // whole entry from it needs no extraction. That byte never exceeds 63, so it never borrows from above.
+    auto consume = [&](uint32_t entry) {
+      bits >>= (entry & 63);
+      count -= entry;
     };
+    auto bitsLeft = [&] { return count & 0xFF; };
     // At least 56 bits: enough for a length code, its extra bits, a distance code and its extra bits.
     auto refill = [&] {
-      bits |= loadWord(in) << count;
-      in += (63 - count) >> 3;
+      bits |= loadWord(in) << (count & 63);
+      in += 7 - ((count >> 3) & 7);
       count |= 56;
     };
     if (inEnd_ - in_ < static_cast<ptrdiff_t>(sizeof(uint64_t)) || out > outLast) return false;
@@ -368,51 +375,51 @@ class Inflater {
         // Literals come in runs: take more while the buffer surely holds a root-level code (the longest
         // run, 56 bits of codes of at least one bit, stays far below the room of a match).
         do {
-          consume(entryBits(entry));
+          consume(entry);
           *out++ = static_cast<uint8_t>(entryValue(entry));
           entry = literals[bits & literalMask];
-        } while (count >= kLiteralRootBits && (entry & kLiteral));
+        } while (bitsLeft() >= kLiteralRootBits && (entry & kLiteral));
         if (in > inLast || out > outLast) break;
         // A run that stopped at a code other than a literal has looked that code up in full already.
-        const bool looked = count >= kLiteralRootBits;
+        const bool looked = bitsLeft() >= kLiteralRootBits;
         refill();
         if (!looked) entry = literals[bits & literalMask];
         continue;
       }
-      if (entry & kSubtable) {
-        consume(entryBits(entry));
-        entry = literals[entryValue(entry) + lowBits(bits, entryExtra(entry))];
-        if (entry & kLiteral) {
-          consume(entryBits(entry));
-          *out++ = static_cast<uint8_t>(entryValue(entry));
-          if (in > inLast || out > outLast) break;
-          refill();
-          entry = literals[bits & literalMask];
-          continue;
+      // Anything but a length behind one test: the subtable, the end of the block or an invalid code.
+      if (entry & (kSubtable | kEndOfBlock | kInvalid)) [[unlikely]] {
+        if (entry & kSubtable) {
+          consume(entry);
+          entry = literals[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
+          if (entry & kLiteral) {
+            consume(entry);
+            *out++ = static_cast<uint8_t>(entryValue(entry));
+            if (in > inLast || out > outLast) break;
+            refill();
+            entry = literals[bits & literalMask];
+            continue;
+          }
+        }
+        if (entry & (kEndOfBlock | kInvalid)) {
+          if (entry & kInvalid) d_.fail(dataError);
+          consume(entry);
+          ended = true;
+          break;
         }
       }
-      if (entry & (kEndOfBlock | kInvalid)) [[unlikely]] {
-        if (entry & kInvalid) d_.fail(dataError);
-        consume(entryBits(entry));
-        ended = true;
-        break;
-      }
       // The code and its extra bits leave the buffer in one shift.
-      uint64_t saved = bits;
-      consume(entryBits(entry) + entryExtra(entry));
-      const unsigned length =
-          entryValue(entry) + static_cast<unsigned>(lowBits(saved >> entryBits(entry), entryExtra(entry)));
+      const unsigned length = symbolValue(entry, bits);
+      consume(entry);
       entry = distances[bits & distanceMask];
-      if (entry & kSubtable) {
-        consume(entryBits(entry));
-        entry = distances[entryValue(entry) + lowBits(bits, entryExtra(entry))];
+      if (entry & (kSubtable | kInvalid)) [[unlikely]] {
+        if (entry & kSubtable) {
+          consume(entry);
+          entry = distances[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
+        }
+        if (entry & kInvalid) d_.fail(dataError);
       }
-      if (entry & kInvalid) [[unlikely]]
-        d_.fail(dataError);
-      saved = bits;
-      consume(entryBits(entry) + entryExtra(entry));
-      const size_t distance =
-          entryValue(entry) + static_cast<size_t>(lowBits(saved >> entryBits(entry), entryExtra(entry)));
+      const size_t distance = symbolValue(entry, bits);
+      consume(entry);
       if (distance > static_cast<size_t>(out - history)) [[unlikely]]
         d_.fail(dataError);
       if (in > inLast) {
@@ -425,7 +432,7 @@ class Inflater {
       if (out > outLast) break;
     }
     bitBuffer_ = bits;
-    bitCount_ = count;
+    bitCount_ = bitsLeft();
     in_ = in;
     out_ = out;
     if (out_ == windowEnd_) windowFull();

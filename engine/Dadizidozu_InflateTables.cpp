@@ -2,6 +2,8 @@
 #include "engine/Dadizidozu_InflateTables.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 
 namespace zud::inflate_tables {
@@ -24,18 +26,26 @@ constexpr unsigned kMaxCodeLength = 15;
 
 uint32_t symbolEntry(const Alphabet& alphabet, unsigned symbol, unsigned bits) {
   if (symbol < alphabet.simpleCount) {
-    if (symbol == 256) return kEndOfBlock | bits;
-    return (uint32_t{symbol} << 16) | kLiteral | bits;
+    if (symbol == 256) return kEndOfBlock | (bits << 8) | bits;
+    return (uint32_t{symbol} << 16) | kLiteral | (bits << 8) | bits;
   }
   const unsigned index = symbol - alphabet.simpleCount;
   if (alphabet.extras[index] == kNoSymbol) return kInvalid | bits;
-  return (uint32_t{alphabet.bases[index]} << 16) | (uint32_t{alphabet.extras[index]} << 8) | bits;
+  return (uint32_t{alphabet.bases[index]} << 16) | (bits << 8) | (bits + alphabet.extras[index]);
 }
 
-unsigned reverseBits(unsigned code, unsigned length) {
-  unsigned reversed = 0;
-  for (unsigned i = 0; i < length; ++i, code >>= 1) reversed = (reversed << 1) | (code & 1);
+// Bytes with their bits in reverse order: a code is looked up by its bits in stream order, first bit lowest.
+constexpr auto kReversedBytes = [] {
+  std::array<uint8_t, 256> reversed{};
+  for (unsigned byte = 0; byte < 256; ++byte)
+    for (unsigned bit = 0; bit < 8; ++bit)
+      if (byte & (1u << bit)) reversed[byte] |= static_cast<uint8_t>(0x80u >> bit);
   return reversed;
+}();
+
+unsigned reverseBits(unsigned code, unsigned length) {
+  const unsigned reversed16 = (unsigned{kReversedBytes[code & 0xFF]} << 8) | kReversedBytes[(code >> 8) & 0xFF];
+  return reversed16 >> (16 - length);
 }
 
 }  // namespace
@@ -46,9 +56,20 @@ const Alphabet kCodeLengths{19, nullptr, nullptr};
 
 CodeSet buildTable(const uint8_t* lengths, unsigned count, const Alphabet& alphabet, uint32_t* table,
                    unsigned capacity, unsigned& rootBits, bool buildIncomplete) {
+  // The symbols are counted and sorted in four runs side by side, each over a quarter of them: neighbouring
+  // symbols mostly share a length, and with one run each step would wait for the counter the last one wrote.
+  constexpr unsigned kParts = 4;
+  const unsigned partSize = (count + kParts - 1) / kParts;
+  auto forEachSymbol = [&](auto&& step) {
+    for (unsigned i = 0; i < partSize; ++i)
+      for (unsigned part = 0; part < kParts; ++part)
+        if (const unsigned s = part * partSize + i; s < count) step(part, s);
+  };
+  unsigned partCount[kParts][kMaxCodeLength + 1] = {};
+  forEachSymbol([&](unsigned part, unsigned s) { ++partCount[part][lengths[s]]; });
   unsigned lengthCount[kMaxCodeLength + 1] = {};
-  for (unsigned s = 0; s < count; ++s) ++lengthCount[lengths[s]];
-  lengthCount[0] = 0;
+  for (unsigned len = 1; len <= kMaxCodeLength; ++len)
+    for (unsigned part = 0; part < kParts; ++part) lengthCount[len] += partCount[part][len];
   unsigned minLength = 0, maxLength = 0;
   for (unsigned len = 1; len <= kMaxCodeLength; ++len) {
     if (lengthCount[len] == 0) continue;
@@ -70,53 +91,69 @@ CodeSet buildTable(const uint8_t* lengths, unsigned count, const Alphabet& alpha
   if (result == CodeSet::kIncomplete && !buildIncomplete) return result;
 
   // The symbols in canonical order: by code length, equal lengths by value.
+  // Unused symbols go after the others, where nothing reads them.
   uint16_t sorted[288];
-  unsigned offset[kMaxCodeLength + 2] = {};
-  for (unsigned len = 1; len <= kMaxCodeLength; ++len) offset[len + 1] = offset[len] + lengthCount[len];
-  for (unsigned s = 0; s < count; ++s)
-    if (lengths[s] != 0) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
-  const unsigned symbols = offset[kMaxCodeLength];
+  unsigned partOffset[kParts][kMaxCodeLength + 1];
+  unsigned next = 0;
+  for (unsigned len = 1; len <= kMaxCodeLength; ++len)
+    for (unsigned part = 0; part < kParts; ++part) {
+      partOffset[part][len] = next;
+      next += partCount[part][len];
+    }
+  const unsigned symbols = next;
+  for (unsigned part = 0; part < kParts; ++part) {
+    partOffset[part][0] = next;
+    next += partCount[part][0];
+  }
+  forEachSymbol([&](unsigned part, unsigned s) { sorted[partOffset[part][lengths[s]]++] = static_cast<uint16_t>(s); });
 
   const unsigned root = std::clamp(rootBits, minLength, maxLength);
   const unsigned rootSize = 1u << root;
   if (rootSize > capacity) return CodeSet::kTooLarge;
-  std::fill(table, table + rootSize, kInvalid);
-  unsigned used = rootSize;
+  // The root grows with the codes, shortest first: while it is as wide as the codes placed so far, each
+  // of them has one entry; widening it by a bit copies it into its upper half, which repeats every code
+  // for the new bit. Entries no code reaches keep the mark of the first width.
+  unsigned width = minLength;
+  std::fill(table, table + (1u << width), kInvalid);
+  unsigned i = 0;  // the next symbol in `sorted`
+  unsigned code = 0;
+  for (unsigned len = minLength; len <= root; ++len, code <<= 1) {
+    for (; width < len; ++width) std::memcpy(table + (1u << width), table, sizeof *table << width);
+    for (const unsigned end = i + lengthCount[len]; i < end; ++i)
+      table[reverseBits(code++, len)] = symbolEntry(alphabet, sorted[i], len);
+  }
 
-  unsigned code = 0, codeLength = minLength;
+  // The longer codes, in subtables behind the root.
+  unsigned used = rootSize;
+  unsigned codeLength = root + 1;
   unsigned subPrefix = ~0u, subStart = 0, subWidth = 0;
-  for (unsigned i = 0; i < symbols; ++i) {
+  for (; i < symbols; ++i) {
     const unsigned symbol = sorted[i];
     const unsigned len = lengths[symbol];
     code <<= len - codeLength;
     codeLength = len;
     const unsigned reversed = reverseBits(code++, len);
-    if (len <= root) {
-      const uint32_t entry = symbolEntry(alphabet, symbol, len);
-      for (unsigned slot = reversed; slot < rootSize; slot += 1u << len) table[slot] = entry;
-    } else {
-      const unsigned prefix = reversed & (rootSize - 1);
-      if (prefix != subPrefix) {
-        // The narrowest subtable that the codes of this prefix fill, up to the longest code.
-        subWidth = len - root;
-        int room = 1 << subWidth;
-        while (subWidth + root < maxLength) {
-          room -= static_cast<int>(lengthCount[subWidth + root]);
-          if (room <= 0) break;
-          ++subWidth;
-          room <<= 1;
-        }
-        if (used + (1u << subWidth) > capacity) return CodeSet::kTooLarge;
-        subStart = used;
-        used += 1u << subWidth;
-        std::fill(table + subStart, table + used, kInvalid);
-        table[prefix] = (subStart << 16) | kSubtable | (subWidth << 8) | root;
-        subPrefix = prefix;
+    const unsigned prefix = reversed & (rootSize - 1);
+    if (prefix != subPrefix) {
+      // The narrowest subtable that the codes of this prefix fill, up to the longest code.
+      subWidth = len - root;
+      int room = 1 << subWidth;
+      while (subWidth + root < maxLength) {
+        room -= static_cast<int>(lengthCount[subWidth + root]);
+        if (room <= 0) break;
+        ++subWidth;
+        room <<= 1;
       }
-      const uint32_t entry = symbolEntry(alphabet, symbol, len - root);
-      for (unsigned slot = reversed >> root; slot < (1u << subWidth); slot += 1u << (len - root))
-        table[subStart + slot] = entry;
+      if (used + (1u << subWidth) > capacity) return CodeSet::kTooLarge;
+      subStart = used;
+      used += 1u << subWidth;
+      if (result == CodeSet::kIncomplete) std::fill(table + subStart, table + used, kInvalid);
+      table[prefix] = (subStart << 16) | kSubtable | (subWidth << 8) | root;
+      subPrefix = prefix;
     }
+    const uint32_t entry = symbolEntry(alphabet, symbol, len - root);
+    for (unsigned slot = reversed >> root; slot < (1u << subWidth); slot += 1u << (len - root))
+      table[subStart + slot] = entry;
     --lengthCount[len];
   }
   rootBits = root;

@@ -6,17 +6,25 @@
 
 namespace zud::inflate_tables {
 
-// A table entry is one 32-bit word: bits 0-7 the bits the entry consumes at its level, bits 8-11 the extra
-// bits of a length or distance base (or the width of a linked subtable), bits 12-15 the kind, bits 16-31
-// the literal byte, the base value or the index of the subtable.
+// A table entry is one 32-bit word: bits 0-7 the bits the entry consumes at its level, a length or distance
+// code's extra bits included; bits 8-11 the bits of the code itself, which its extra bits follow (for
+// entries without extra bits the same count as bits 0-7), or the width of a linked subtable; bits 12-15 the
+// kind; bits 16-31 the literal byte, the base value or the index of the subtable.
 constexpr uint32_t kInvalid = 0x1000;
 constexpr uint32_t kSubtable = 0x2000;
 constexpr uint32_t kEndOfBlock = 0x4000;
 constexpr uint32_t kLiteral = 0x8000;
 
 inline unsigned entryBits(uint32_t entry) { return entry & 0xFF; }
-inline unsigned entryExtra(uint32_t entry) { return (entry >> 8) & 0xF; }
+inline unsigned entryCodeBits(uint32_t entry) { return (entry >> 8) & 0xF; }
+inline unsigned entrySubtableBits(uint32_t entry) { return (entry >> 8) & 0xF; }
 inline unsigned entryValue(uint32_t entry) { return entry >> 16; }
+
+// The literal, base or symbol of an entry plus its extra bits, from the bits that start with its code.
+inline unsigned symbolValue(uint32_t entry, uint64_t bits) {
+  const uint64_t consumed = bits & ((uint64_t{1} << entryBits(entry)) - 1);
+  return entryValue(entry) + static_cast<unsigned>(consumed >> entryCodeBits(entry));
+}
 
 // The root widths of the three kinds of table, and the room each needs. A table is its root of
 // 2^root entries plus one subtable for every root entry whose codes are longer than the root, as wide
