@@ -11,11 +11,16 @@ namespace zud::rtl {
 
 TApplication Application;
 
+// Read once: the path is the one the program was started from, as on Windows, and each reading of the
+// link costs the kernel a path walk.
 std::string TApplication::ExeName() const {
-  std::string path(4096, '\0');
-  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return path;
+  static const std::string name = [] {
+    std::string path(4096, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return path;
+  }();
+  return name;
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {

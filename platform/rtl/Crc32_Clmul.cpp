@@ -11,6 +11,7 @@
 #if defined(__x86_64__)
 
 #include <immintrin.h>
+#include <cpuid.h>
 
 namespace zud::rtl::crc32_paths {
 namespace {
@@ -54,9 +55,12 @@ __attribute__((target("pclmul,sse2"))) inline __m128i load(const unsigned char* 
 
 }  // namespace
 
+// One CPUID leaf, asked directly: the compiler's processor test would bring its own start-up routine
+// into every module that links this file, and each CPUID it runs there traps to the hypervisor in a
+// virtual machine. SSE2 is part of x86-64.
 bool clmulAvailable() {
-  __builtin_cpu_init();  // the answer may be wanted during static initialisation
-  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0;
 }
 
 __attribute__((target("pclmul,sse2"))) uint32_t updateClmul(uint32_t reg, const unsigned char* p,

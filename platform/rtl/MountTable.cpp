@@ -1,7 +1,10 @@
 #include "platform/rtl/MountTable.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/FileHandle.h"
 
 namespace zud::rtl {
 namespace {
@@ -29,23 +32,51 @@ std::string Unescape(const std::string& field) {
   return out;
 }
 
+// The blank-separated fields of one line.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t pos = 0;
+  while ((pos = line.find_first_not_of(" \t", pos)) != std::string_view::npos) {
+    std::size_t end = std::min(line.find_first_of(" \t", pos), line.size());
+    fields.push_back(line.substr(pos, end - pos));
+    pos = end;
+  }
+  return fields;
+}
+
+// The whole file; the kernel's tables are read in one go (their size is not known beforehand).
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  int handle = FileOpen(path, fmOpenRead);
+  if (handle < 0) return text;
+  char buffer[8192];
+  int64_t n;
+  while ((n = FileRead(handle, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  FileClose(handle);
+  return text;
+}
+
 }  // namespace
 
+// Read without streams: this runs for every archive that is opened, and the first use of the stream
+// classes costs more than the reading itself.
 std::vector<TMountEntry> ReadMountTable(const std::string& mountInfoPath) {
   std::vector<TMountEntry> table;
-  std::ifstream in(mountInfoPath);
-  std::string line;
-  while (std::getline(in, line)) {
+  const std::string text = ReadAll(mountInfoPath);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
     // id parent major:minor root mount-point options [optional fields...] - type source super-options
-    std::istringstream fields(line);
-    std::string id, parent, device, root, mountPoint, field;
-    if (!(fields >> id >> parent >> device >> root >> mountPoint)) continue;
-    while (fields >> field && field != "-") {
-    }
+    std::vector<std::string_view> fields = Fields(line);
+    if (fields.size() < 5) continue;
+    std::size_t separator = 5;
+    while (separator < fields.size() && fields[separator] != "-") ++separator;
     TMountEntry entry;
-    entry.MountPoint = Unescape(mountPoint);
-    if (fields >> field) entry.FileSystemType = Unescape(field);
-    if (fields >> field) entry.Source = Unescape(field);
+    entry.MountPoint = Unescape(std::string(fields[4]));
+    if (separator + 1 < fields.size()) entry.FileSystemType = Unescape(std::string(fields[separator + 1]));
+    if (separator + 2 < fields.size()) entry.Source = Unescape(std::string(fields[separator + 2]));
     table.push_back(std::move(entry));
   }
   return table;

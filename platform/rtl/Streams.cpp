@@ -1,5 +1,8 @@
 #include "platform/rtl/Streams.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -36,6 +39,7 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   const int64_t end = position_ + count;
   if (end > size_) grow(end, position_);
+  if (end > populated_ && count >= kPopulateMinimum) populate(end);
   std::memcpy(data_.get() + position_, buffer, static_cast<std::size_t>(count));
   position_ = end;
   return count;
@@ -59,7 +63,7 @@ void TMemoryStream::SetSize(int64_t size) {
 
 void TMemoryStream::Clear() {
   data_.reset();
-  size_ = capacity_ = position_ = 0;
+  size_ = capacity_ = position_ = populated_ = 0;
 }
 
 void TMemoryStream::reserve(int64_t size) {
@@ -70,6 +74,16 @@ void TMemoryStream::reserve(int64_t size) {
   static_cast<void>(data_.release());
   data_.reset(static_cast<uint8_t*>(block));
   capacity_ = capacity;
+}
+
+void TMemoryStream::populate(int64_t end) {
+  static const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const int64_t to = std::min(capacity_, (end + kPopulateStep - 1) / kPopulateStep * kPopulateStep);
+  const auto first = reinterpret_cast<uintptr_t>(data_.get() + std::max(populated_, position_)) & ~(page - 1);
+  const auto last = reinterpret_cast<uintptr_t>(data_.get() + to);
+  // A kernel without it (before 5.14) refuses the call; the pages then fault in one by one.
+  ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  populated_ = to;
 }
 
 void TMemoryStream::grow(int64_t size, int64_t zeroUpTo) {

@@ -31,7 +31,9 @@ class TStream : public TObject {
 };
 
 // The bytes live in one block from malloc that grows by realloc: the growth of a large stream moves no
-// bytes (the C library remaps the pages) and the bytes a write adds are not filled first.
+// bytes (the C library remaps the pages) and the bytes a write adds are not filled first. A large write
+// makes the pages it is about to fill present in one call instead of taking one page fault each, which
+// is most of the cost of filling a large stream.
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
@@ -59,11 +61,19 @@ class TMemoryStream : public TStream {
   void reserve(int64_t size);
   // Sets the size, zeroing the bytes from the old size up to `zeroUpTo`.
   void grow(int64_t size, int64_t zeroUpTo);
+  // Makes the pages present from the position (or the end of those made present before) up to `end`
+  // rounded up to the next step within the block: at most one step past the data is held early.
+  void populate(int64_t end);
+
+  // Writes shorter than this leave their pages to fault in (a step costs one system call).
+  static constexpr int64_t kPopulateMinimum = 16384;
+  static constexpr int64_t kPopulateStep = int64_t{1} << 20;
 
   std::unique_ptr<uint8_t, Free> data_;
   int64_t size_ = 0;
   int64_t capacity_ = 0;
   int64_t position_ = 0;
+  int64_t populated_ = 0;  // the pages below were made present
 };
 
 }  // namespace zud::rtl

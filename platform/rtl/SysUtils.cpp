@@ -53,6 +53,7 @@ bool ParseInteger(std::string_view s, int32_t& value) {
   return true;
 }
 
+// Loading the locale reads its files: done once, when the first non-ASCII character needs it.
 const std::ctype<wchar_t>* UnicodeCase() {
   static const std::ctype<wchar_t>* facet = []() -> const std::ctype<wchar_t>* {
     try {
@@ -74,7 +75,6 @@ int32_t StrToInt(const std::string& s) {
 }
 
 std::string AnsiUpperCase(std::string_view s) {
-  const std::ctype<wchar_t>* facet = UnicodeCase();
   std::string out;
   out.reserve(s.size());
   for (std::size_t pos = 0; pos < s.size();) {
@@ -84,10 +84,10 @@ std::string AnsiUpperCase(std::string_view s) {
       out += s[start];
     } else if (cp < 0x80) {
       out += cp >= 'a' && cp <= 'z' ? static_cast<char>(cp - 'a' + 'A') : static_cast<char>(cp);
-    } else if (facet == nullptr) {
-      out.append(s.substr(start, pos - start));
-    } else {
+    } else if (const std::ctype<wchar_t>* facet = UnicodeCase()) {
       AppendUtf8(out, static_cast<char32_t>(facet->toupper(static_cast<wchar_t>(cp))));
+    } else {
+      out.append(s.substr(start, pos - start));
     }
   }
   return out;

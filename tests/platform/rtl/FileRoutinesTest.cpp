@@ -55,6 +55,23 @@ TEST(Paths, DriveIsTheMountPointHoldingThePath) {
   EXPECT_EQ(ExtractFileDrive("/"), "/");
 }
 
+// Tables of many mounts are longer than one read; a short line is skipped, a last line without its
+// line break counts, and any number of optional fields stands before the separator.
+TEST(Paths, MountTableReadsEveryLineOfALongTable) {
+  test::TempDir dir;
+  std::string text = "1 0 8:1 / / rw shared:1 master:2 propagate_from:3 - ext4 /dev/sda1 rw\n7 1 8:2\n";
+  for (int i = 0; i < 400; ++i)
+    text += "2" + std::to_string(i) + " 1 0:5 / /run/m" + std::to_string(i) + " rw - tmpfs tmpfs rw\n";
+  text += "9 1 8:3 / /last rw - xfs /dev/sdc1 rw";
+  std::vector<TMountEntry> table = ReadMountTable(dir.write("mountinfo", text));
+  ASSERT_EQ(table.size(), 402u);
+  EXPECT_EQ(table[0].FileSystemType, "ext4");
+  EXPECT_EQ(table[0].Source, "/dev/sda1");
+  EXPECT_EQ(table[400].MountPoint, "/run/m399");
+  EXPECT_EQ(table[401].MountPoint, "/last");
+  EXPECT_EQ(table[401].Source, "/dev/sdc1");
+}
+
 TEST(FileRoutines, ExistenceCreationAndDeletion) {
   test::TempDir dir;
   std::string file = dir.write("f.txt", "x");

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/TempFile.h"
@@ -49,6 +51,33 @@ TEST(MemoryStream, KeepsEveryByteWhileItGrows) {
   }
   ASSERT_EQ(s.Size(), static_cast<int64_t>(expected.size()));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), expected.size()), expected);
+}
+
+// Large writes make their pages present ahead of the data; what a stream shows is unchanged by it:
+// overwritten bytes, a gap of zeros past the end, and a new fill after Clear.
+TEST(MemoryStream, LargeWritesKeepEveryByteAcrossSeeksAndClear) {
+  TMemoryStream s;
+  std::string expected;
+  auto write = [&](std::size_t size, char fill) {
+    const std::string piece(size, fill);
+    s.WriteBuffer(piece.data(), static_cast<int64_t>(piece.size()));
+    expected.replace(static_cast<std::size_t>(s.Position()) - size, size, piece);
+  };
+  for (int i = 0; i < 2; ++i) {
+    for (int k = 0; k < 150; ++k) {
+      expected.resize(expected.size() + 32768);
+      write(32768, static_cast<char>('a' + k % 26));
+    }
+    s.SetPosition(1000);
+    write(70000, 'X');
+    s.SetPosition(static_cast<int64_t>(expected.size()) + 3 * 1048576 + 5);  // past the end: zeros between
+    expected.resize(expected.size() + 3 * 1048576 + 5 + 20000, '\0');
+    write(20000, 'Y');
+    ASSERT_EQ(s.Size(), static_cast<int64_t>(expected.size()));
+    EXPECT_TRUE(std::memcmp(s.Memory(), expected.data(), expected.size()) == 0) << "round " << i;
+    s.Clear();
+    expected.clear();
+  }
 }
 
 TEST(FileStream, CreatesReadsAndReportsOpenFailures) {
