@@ -51,7 +51,10 @@ std::string ReadAll(const std::string& path) {
   if (handle < 0) return text;
   char buffer[8192];
   int64_t n;
-  while ((n = FileRead(handle, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  do {
+    n = FileRead(handle, buffer, sizeof buffer);  // fewer than asked only at the end
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  } while (n == static_cast<int64_t>(sizeof buffer));
   FileClose(handle);
   return text;
 }
