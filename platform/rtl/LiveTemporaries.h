@@ -1,11 +1,12 @@
-// The registry of this process's live temporaries: every output file that is being written and has
-// not yet taken its final name. A temporary leaves the registry when its entry ends (committed or
-// removed), which also covers a closed archive handle, since closing it ends the entry in progress.
-// What is still registered when the process exits normally (exit, a return from main, the installer's
-// Halt) is removed then; a process killed by a signal it cannot handle (SIGKILL) leaves its temporaries.
+// The registry of this process's live temporaries: every output file under a temporary name that has
+// not yet taken its final name (an output without a name needs none; see OutputFile.h). A temporary
+// leaves the registry when its entry ends (committed or removed), which also covers a closed archive
+// handle, since closing it ends the entry in progress. What is still registered when the process exits
+// normally (exit, a return from main, the installer's Halt) is removed then; a process killed by a
+// signal it cannot handle (SIGKILL) leaves its temporaries.
 //
-// Temporaries are named ".zud-<pid>-<number>.part" and are created exclusively, so the registry only
-// ever removes files this process made.
+// Temporaries are named ".zud-<pid>-<number>.part" and are made exclusively, so the registry only ever
+// removes files this process made.
 #pragma once
 
 #include <sys/types.h>

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -43,50 +44,102 @@ class FileSizeSignalHold {
   sigset_t previous_{};
 };
 
-}  // namespace
+// Whether this process may give an unnamed file a name by its descriptor (older kernels allow that only
+// to privileged processes); found out once, before the first unnamed file is used.
+enum class Linking { kUntried, kWorks, kRefused };
+constexpr int kUnnamedFlags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
+std::atomic<Linking> linking{Linking::kUntried};
 
-Directory::~Directory() { ::close(fd_); }
-
-OutputFile::OutputFile(std::shared_ptr<Directory> directory, std::string name, std::string temporary, int fd,
-                       bool sizeLimited, pid_t owner)
-    : directory_(std::move(directory)),
-      name_(std::move(name)),
-      temporary_(std::move(temporary)),
-      fd_(fd),
-      sizeLimited_(sizeLimited),
-      registration_(RegisterTemporary(directory_->fd(), temporary_, owner)) {}
-
-int OutputFile::create(std::shared_ptr<Directory> directory, std::string name, bool sizeLimited,
-                       std::unique_ptr<OutputFile>& out) {
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  const pid_t owner = CurrentProcessId();
+// Tries the process's temporary names one after the other until `place` (which puts the file under the
+// name given, failing with EEXIST where something stands) succeeds: 0 with `temporary` set, or the
+// system's error number.
+template <typename Place>
+int PlaceUnderTemporaryName(pid_t owner, std::string& temporary, Place place) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary = NextTemporaryName(owner);
-    const int fd = ::openat(directory->fd(), temporary.c_str(), kFlags, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;  // left by an earlier process of the same id
-      return errno;
-    }
-    out.reset(new OutputFile(directory, std::move(name), std::move(temporary), fd, sizeLimited, owner));
-    return 0;
+    temporary = NextTemporaryName(owner);
+    if (place(temporary.c_str()) == 0) return 0;
+    if (errno != EEXIST) return errno;  // else left by an earlier process of the same id
   }
   return EEXIST;
 }
 
-OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-  discard();
+// Whether an unnamed file can take a name, tried once with a file of its own, which a name would use up:
+// a file that has had a name and lost it cannot take one again.
+bool UnnamedFilesTakeNames(int directoryFd) {
+  const int fd = ::openat(directoryFd, ".", kUnnamedFlags, 0666);
+  if (fd < 0) return false;
+  std::string temporary;
+  const bool named = PlaceUnderTemporaryName(CurrentProcessId(), temporary, [&](const char* candidate) {
+                       return ::linkat(fd, "", directoryFd, candidate, AT_EMPTY_PATH);
+                     }) == 0;
+  if (named) ::unlinkat(directoryFd, temporary.c_str(), 0);
+  ::close(fd);
+  return named;
 }
 
+}  // namespace
+
+Directory::~Directory() { ::close(fd_); }
+
+OutputFile::OutputFile(std::shared_ptr<Directory> directory, std::string name, int fd, bool sizeLimited)
+    : directory_(std::move(directory)), name_(std::move(name)), fd_(fd), sizeLimited_(sizeLimited) {}
+
+int OutputFile::create(std::shared_ptr<Directory> directory, std::string name, bool sizeLimited,
+                       std::unique_ptr<OutputFile>& out) {
+  if (linking != Linking::kRefused) {
+    const int fd = ::openat(directory->fd(), ".", kUnnamedFlags, 0666);
+    if (fd >= 0) {
+      if (linking == Linking::kUntried)
+        linking = UnnamedFilesTakeNames(directory->fd()) ? Linking::kWorks : Linking::kRefused;
+      if (linking == Linking::kWorks) {
+        out.reset(new OutputFile(std::move(directory), std::move(name), fd, sizeLimited));
+        return 0;
+      }
+      ::close(fd);
+    }
+    // Else the file system has no unnamed files: a named temporary serves.
+  }
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const pid_t owner = CurrentProcessId();
+  std::string temporary;
+  int fd = -1;
+  if (int r = PlaceUnderTemporaryName(owner, temporary, [&](const char* candidate) {
+        fd = ::openat(directory->fd(), candidate, kFlags, 0666);
+        return fd < 0 ? -1 : 0;
+      }))
+    return r;
+  out.reset(new OutputFile(std::move(directory), std::move(name), fd, sizeLimited));
+  out->temporary_ = std::move(temporary);
+  out->registration_ = RegisterTemporary(out->directory_->fd(), out->temporary_, owner);
+  return 0;
+}
+
+int OutputFile::nameTemporary() {
+  const pid_t owner = CurrentProcessId();
+  if (int r = PlaceUnderTemporaryName(owner, temporary_, [&](const char* candidate) {
+        return ::linkat(fd_, "", directory_->fd(), candidate, AT_EMPTY_PATH);
+      })) {
+    temporary_.clear();
+    return r;
+  }
+  registration_ = RegisterTemporary(directory_->fd(), temporary_, owner);
+  return 0;
+}
+
+OutputFile::~OutputFile() { discard(); }
+
 void OutputFile::discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!live_) return;
-  ::unlinkat(directory_->fd(), temporary_.c_str(), 0);
-  ForgetTemporary(registration_);
+  if (!temporary_.empty()) {
+    ::unlinkat(directory_->fd(), temporary_.c_str(), 0);
+    ForgetTemporary(registration_);
+  }
   live_ = false;
 }
 
 int OutputFile::write(const void* data, std::size_t size) {
-  if (fd_ < 0) return EBADF;
+  if (fd_ < 0 || finished_) return EBADF;
   FileSizeSignalHold hold(sizeLimited_);
   const auto* bytes = static_cast<const unsigned char*>(data);
   while (size > 0) {
@@ -101,7 +154,8 @@ int OutputFile::write(const void* data, std::size_t size) {
 }
 
 int OutputFile::finish(std::optional<std::time_t> modified, bool readOnly) {
-  if (fd_ < 0) return EBADF;
+  if (fd_ < 0 || finished_) return EBADF;
+  finished_ = true;
   int result = 0;
   if (modified) {
     const timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
@@ -110,14 +164,29 @@ int OutputFile::finish(std::optional<std::time_t> modified, bool readOnly) {
   struct stat st {};
   if (result == 0 && readOnly && (::fstat(fd_, &st) != 0 || ::fchmod(fd_, st.st_mode & 0555) != 0))
     result = errno;
-  if (::close(std::exchange(fd_, -1)) != 0 && result == 0) result = errno;
+  // An unnamed file must stay open until it has its name; the close of a second descriptor reports
+  // what its own close would.
+  const int closed = temporary_.empty() ? ::close(::dup(fd_)) : ::close(std::exchange(fd_, -1));
+  if (closed != 0 && result == 0) result = errno;
   return result;
 }
 
 int OutputFile::commit() {
   if (!live_) return EBADF;
-  if (fd_ >= 0) {
+  if (!finished_) {
     if (int r = finish(std::nullopt, false)) {
+      discard();
+      return r;
+    }
+  }
+  if (temporary_.empty()) {
+    if (::linkat(fd_, "", directory_->fd(), name_.c_str(), AT_EMPTY_PATH) == 0) {
+      discard();
+      return 0;
+    }
+    // A file or link holds the name: the file takes a temporary name beside it, which then replaces it.
+    const int r = errno == EEXIST ? nameTemporary() : errno;
+    if (r != 0) {
       discard();
       return r;
     }
@@ -128,7 +197,8 @@ int OutputFile::commit() {
     return r;
   }
   ForgetTemporary(registration_);
-  live_ = false;
+  temporary_.clear();
+  discard();
   return 0;
 }
 

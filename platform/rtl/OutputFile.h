@@ -1,8 +1,10 @@
-// One file being extracted. Its bytes go into a temporary file beside the final name, which takes that
-// name only when the caller commits it, after the entry has proved whole: a failed, stopped or abandoned
-// entry leaves nothing under the final name and the file that stood there untouched. Every temporary is
-// listed in this process's registry of live temporaries until it is committed or removed (see
-// LiveTemporaries.h). Made by OutputTree::createFile.
+// One file being extracted. Its bytes go into a file without a name (where the file system has such
+// files; else into a temporary file beside the final name), which takes the final name only when the
+// caller commits it, after the entry has proved whole: a failed, stopped or abandoned entry leaves
+// nothing under the final name and the file that stood there untouched, and an unnamed file leaves
+// nothing at all, even when the process is killed. Every named temporary is listed in this process's
+// registry of live temporaries until it is committed or removed (see LiveTemporaries.h). Made by
+// OutputTree::createFile.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 namespace zud::rtl {
 
@@ -30,8 +31,8 @@ class Directory {
 
 class OutputFile {
  public:
-  // Creates a new temporary in `directory` for the final name `name`: 0 with `out` set, or the system's
-  // error number. `sizeLimited` tells whether the process has a file-size limit (see write).
+  // Creates a new file in `directory` for the final name `name`: 0 with `out` set, or the system's error
+  // number. `sizeLimited` tells whether the process has a file-size limit (see write).
   static int create(std::shared_ptr<Directory> directory, std::string name, bool sizeLimited,
                     std::unique_ptr<OutputFile>& out);
 
@@ -44,28 +45,33 @@ class OutputFile {
   // limit's signal is held off around the write, so it cannot end the process).
   int write(const void* data, std::size_t size);
   // Sets the modification time (when given) and clears the write bits for a read-only file, both on
-  // the descriptor of the file just written, then closes it: 0, or the system's error number (a close
-  // can report a write the system deferred). Later writes fail with EBADF.
+  // the descriptor of the file just written, then closes it (an unnamed file is closed once it has its
+  // name): 0, or the system's error number (a close can report a write the system deferred). Later
+  // writes fail with EBADF.
   int finish(std::optional<std::time_t> modified, bool readOnly);
-  // Finishes the file when the caller has not, then renames it over the final name, replacing a file or
-  // link standing there (a link is replaced, never written through): 0, or the system's error number,
-  // after which the temporary is gone.
+  // Finishes the file when the caller has not, then gives it the final name, replacing a file or link
+  // standing there (a link is replaced, never written through): 0, or the system's error number (the
+  // file is gone then).
   int commit();
 
   const std::string& name() const { return name_; }
 
  private:
-  OutputFile(std::shared_ptr<Directory> directory, std::string name, std::string temporary, int fd,
-             bool sizeLimited, pid_t owner);
+  OutputFile(std::shared_ptr<Directory> directory, std::string name, int fd, bool sizeLimited);
+  // Gives the unnamed file a registered temporary name beside its final one: 0, or the system's error
+  // number.
+  int nameTemporary();
+  // Closes the file; one that has not taken its final name goes, its temporary name with it.
   void discard();
 
   std::shared_ptr<Directory> directory_;
   std::string name_;
-  std::string temporary_;
+  std::string temporary_;  // empty while the file has no name
   int fd_;
   bool sizeLimited_;
-  uint64_t registration_;
-  bool live_ = true;  // the temporary exists and is registered
+  bool finished_ = false;
+  uint64_t registration_ = 0;
+  bool live_ = true;  // the file exists and has not taken its final name
 };
 
 }  // namespace zud::rtl

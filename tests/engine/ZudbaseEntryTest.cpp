@@ -262,7 +262,7 @@ TEST(OutputFinish, AFailingCloseIsAWriteError) {
   // The output's descriptor goes away behind its back: finishing it fails, as a deferred write error would.
   for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
-    if (std::filesystem::read_symlink(fd.path(), ec).filename().string().rfind(".zud-", 0) == 0)
+    if (std::filesystem::read_symlink(fd.path(), ec).string().rfind(run.outDir, 0) == 0)
       ::close(std::stoi(fd.path().filename().string()));
   }
   try {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -57,6 +58,13 @@ class SwappingDirectory {
   std::atomic<bool> running_{true};
   std::thread swapper_;
 };
+
+// From the call on, the system refuses to open unnamed files to this process and its children, as a file
+// system without them does, so that the writer falls back on named temporaries: for a test's child
+// process. False when the filter cannot be set.
+bool RefuseUnnamedFiles();
+// Runs `body` in such a child process; the child's failed checks fail the calling test.
+void InChildWithoutUnnamedFiles(const std::function<void()>& body);
 
 struct OutputCase {
   const char* title;

@@ -33,14 +33,19 @@ void WriteEntry(const OutputCase& c, const OutputScene& scene) {
   }
 }
 
+// With unnamed files and, where a file system has none, with named temporaries.
 TEST(OutputTree, HoldsToEveryOutputCase) {
-  for (const OutputCase& c : test::OutputCases()) {
-    if (c.writerPath.empty()) continue;
-    OutputScene scene;
-    c.prepare(scene);
-    WriteEntry(c, scene);
-    test::ExpectOutcome(c, scene);
-  }
+  auto everyCase = [] {
+    for (const OutputCase& c : test::OutputCases()) {
+      if (c.writerPath.empty()) continue;
+      OutputScene scene;
+      c.prepare(scene);
+      WriteEntry(c, scene);
+      test::ExpectOutcome(c, scene);
+    }
+  };
+  everyCase();
+  test::InChildWithoutUnnamedFiles(everyCase);
 }
 
 TEST(OutputTree, RefusesPathsThatLeaveTheTarget) {
@@ -76,51 +81,61 @@ TEST(OutputTree, ADirectorySwappedForALinkSendsNothingOutside) {
   EXPECT_TRUE(fs::is_empty(scene.outside("")));
 }
 
-// The temporaries of a process that exits in the middle of an entry are removed by the exit; one that
-// dies by SIGKILL keeps them (nothing can run then).
-TEST(LiveTemporaries, AnExitRemovesWhatIsStillBeingWritten) {
-  for (const bool killed : {false, true}) {
-    test::TempDir dir;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      std::unique_ptr<OutputTree> tree;
-      std::unique_ptr<OutputFile> file;
-      if (OutputTree::open(dir.path().string(), tree) != 0 || tree->createFile("big.bin", file) != 0) ::_exit(2);
-      file->write("partial", 7);
-      if (killed) ::kill(::getpid(), SIGKILL);
-      std::exit(0);
+// A process that exits or is killed in the middle of an entry leaves nothing of it: the file has no
+// name yet. Where it has a temporary name, the exit removes it, while SIGKILL leaves it (nothing can run
+// then).
+TEST(LiveTemporaries, AnEntryCutShortLeavesNothingButANamedTemporaryOfAKilledProcess) {
+  for (const bool named : {false, true}) {
+    for (const bool killed : {false, true}) {
+      test::TempDir dir;
+      const pid_t child = ::fork();
+      if (child == 0) {
+        std::unique_ptr<OutputTree> tree;
+        std::unique_ptr<OutputFile> file;
+        if ((named && !test::RefuseUnnamedFiles()) || OutputTree::open(dir.path().string(), tree) != 0 ||
+            tree->createFile("big.bin", file) != 0)
+          ::_exit(2);
+        file->write("partial", 7);
+        if (killed) ::kill(::getpid(), SIGKILL);
+        std::exit(0);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_EQ(killed ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0, true);
+      EXPECT_EQ(fs::is_empty(dir.path()), !(named && killed)) << (named ? "named, " : "unnamed, ")
+                                                               << (killed ? "killed" : "exited");
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(killed ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 0, true);
-    EXPECT_EQ(fs::is_empty(dir.path()), !killed) << (killed ? "killed" : "exited");
   }
 }
 
 // A child forked while its parent writes an entry names its own temporaries by its own id, and its exit
 // removes those and nothing of its parent's.
 TEST(LiveTemporaries, AForkedChildsExitLeavesItsParentsTemporaries) {
-  test::TempDir dir;
-  std::unique_ptr<OutputTree> tree;
-  ASSERT_EQ(OutputTree::open(dir.path().string(), tree), 0);
-  std::unique_ptr<OutputFile> parentFile;
-  ASSERT_EQ(tree->createFile("parent.bin", parentFile), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::unique_ptr<OutputFile> childFile;
-    if (tree->createFile("child.bin", childFile) != 0) ::_exit(2);
-    std::exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const auto listing = test::directoryListing(dir.path());
-  ASSERT_EQ(listing.size(), 1u);
-  EXPECT_EQ(listing[0].rfind(".zud-" + std::to_string(::getpid()) + "-", 0), 0u) << listing[0];
-  EXPECT_EQ(parentFile->commit(), 0);
-  EXPECT_EQ(test::directoryListing(dir.path()), std::vector<std::string>{"parent.bin"});
+  test::InChildWithoutUnnamedFiles([] {
+    test::TempDir dir;
+    std::unique_ptr<OutputTree> tree;
+    ASSERT_EQ(OutputTree::open(dir.path().string(), tree), 0);
+    std::unique_ptr<OutputFile> parentFile;
+    ASSERT_EQ(tree->createFile("parent.bin", parentFile), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::unique_ptr<OutputFile> childFile;
+      if (tree->createFile("child.bin", childFile) != 0) ::_exit(2);
+      std::exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto listing = test::directoryListing(dir.path());
+    ASSERT_EQ(listing.size(), 1u);
+    EXPECT_EQ(listing[0].rfind(".zud-" + std::to_string(::getpid()) + "-", 0), 0u) << listing[0];
+    EXPECT_EQ(parentFile->commit(), 0);
+    EXPECT_EQ(test::directoryListing(dir.path()), std::vector<std::string>{"parent.bin"});
+  });
 }
 
+// While an entry is written its file shows nowhere, or as a named temporary, which the registry removes;
+// an abandoned entry leaves nothing.
 TEST(LiveTemporaries, AnAbandonedEntryLeavesNothing) {
   test::TempDir dir;
   std::unique_ptr<OutputTree> tree;
@@ -128,12 +143,20 @@ TEST(LiveTemporaries, AnAbandonedEntryLeavesNothing) {
   std::unique_ptr<OutputFile> file;
   ASSERT_EQ(tree->createFile("a.bin", file), 0);
   ASSERT_EQ(file->write("x", 1), 0);
-  EXPECT_EQ(test::directoryListing(dir.path()).size(), 1u);
-  EXPECT_EQ(test::directoryListing(dir.path())[0].rfind(".zud-", 0), 0u);
-  RemoveLiveTemporaries();
   EXPECT_TRUE(fs::is_empty(dir.path()));
-  EXPECT_NE(file->commit(), 0);
+  file.reset();
   EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  test::InChildWithoutUnnamedFiles([&] {
+    ASSERT_EQ(tree->createFile("a.bin", file), 0);
+    ASSERT_EQ(file->write("x", 1), 0);
+    EXPECT_EQ(test::directoryListing(dir.path()).size(), 1u);
+    EXPECT_EQ(test::directoryListing(dir.path())[0].rfind(".zud-", 0), 0u);
+    RemoveLiveTemporaries();
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_NE(file->commit(), 0);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  });
 }
 
 // Past a file-size limit the write fails with EFBIG; the limit's signal does not end the process.
