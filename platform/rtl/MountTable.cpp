@@ -44,7 +44,7 @@ std::vector<std::string_view> Fields(std::string_view line) {
   return fields;
 }
 
-// The whole file; the kernel's tables are read in one go (their size is not known beforehand).
+// The whole file, read until a short read: the kernel's tables report no size.
 std::string ReadAll(const std::string& path) {
   std::string text;
   int handle = FileOpen(path, fmOpenRead);
