@@ -138,7 +138,8 @@ void TzudMain::DetectInOpenArchive(rtl::TFileRec& F) {
   HeadFlag = 0;
   if (ArcFileSize < kSmallestArchive || IsZipped(F)) return;
 
-  std::vector<uint8_t> head(kWorkBufferSize - 1);
+  // No more than the file holds: the buffer is zeroed, and a small archive would pay for all of it.
+  std::vector<uint8_t> head(static_cast<std::size_t>(std::min(ArcFileSize, kWorkBufferSize - 1)));
   int64_t n = ReadAt(F, 0, head.data(), static_cast<int64_t>(head.size()));
   if (n >= 2 && head[0] == 'M' && head[1] == 'Z') {
     SearchSelfExtractor(F, head.data(), n);

@@ -10,8 +10,8 @@
 
 #if defined(__x86_64__)
 
-#include <immintrin.h>
 #include <cpuid.h>
+#include <immintrin.h>
 
 namespace zud::rtl::crc32_paths {
 namespace {

@@ -4,8 +4,12 @@
 
 namespace zud::rtl {
 
+// Functions the library calls are bound at their first call: binding every one at load (the library's
+// and those of the libraries it needs) costs more at start-up than the rest of loading. The versions
+// the library needs and the data it refers to are still checked at load, so a library built against
+// other versions still fails here.
 HMODULE LoadLibrary(const std::string& fileName) {
-  return ::dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return ::dlopen(fileName.c_str(), RTLD_LAZY | RTLD_LOCAL);
 }
 
 void* GetProcAddress(HMODULE module, const char* name) {

@@ -76,7 +76,8 @@ int64_t WriteFully(int64_t count, Step step) {
 
 int64_t FileRead(int handle, void* buffer, int64_t count) {
   auto* out = static_cast<char*>(buffer);
-  return ReadFully(count, [&](int64_t done) { return ::read(handle, out + done, static_cast<std::size_t>(count - done)); });
+  return ReadFully(count,
+                   [&](int64_t done) { return ::read(handle, out + done, static_cast<std::size_t>(count - done)); });
 }
 
 int64_t FileWrite(int handle, const void* buffer, int64_t count) {

@@ -44,14 +44,17 @@ std::vector<std::string_view> Fields(std::string_view line) {
   return fields;
 }
 
-// The whole file; the kernel's tables are read in one go (their size is not known beforehand).
+// The whole file, read until a short read: the kernel's tables report no size.
 std::string ReadAll(const std::string& path) {
   std::string text;
   int handle = FileOpen(path, fmOpenRead);
   if (handle < 0) return text;
   char buffer[8192];
   int64_t n;
-  while ((n = FileRead(handle, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  do {
+    n = FileRead(handle, buffer, sizeof buffer);  // fewer than asked only at the end
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  } while (n == static_cast<int64_t>(sizeof buffer));
   FileClose(handle);
   return text;
 }

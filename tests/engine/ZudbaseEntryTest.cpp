@@ -86,8 +86,8 @@ TEST(EntryBegin, SkipWithoutAHandlerSticksForLaterEntriesAndRuns) {
 // stands there answers as the file system does by path: a link to a file is an existing file, also
 // through a linked directory; a dangling link, a directory or a file in place of a directory are not.
 TEST(EntryBegin, ExistingOutputsAreFoundAsByTheirPaths) {
-  ScriptedRun run{{"first.txt", "1"},  {"file.txt", "2"},     {"link.txt", "3"},  {"dangling.txt", "4"},
-                  {"dir.txt", "5"},    {"sub/in.txt", "6"},   {"plain/x.txt", "7"}, {"fresh/x.txt", "8"},
+  ScriptedRun run{{"first.txt", "1"}, {"file.txt", "2"},    {"link.txt", "3"},    {"dangling.txt", "4"},
+                  {"dir.txt", "5"},   {"sub/in.txt", "6"},  {"plain/x.txt", "7"}, {"fresh/x.txt", "8"},
                   {"linked/in.txt", "9"}};
   run.dir.write("out/file.txt", "old");
   run.dir.write("elsewhere/in.txt", "old");
@@ -102,7 +102,7 @@ TEST(EntryBegin, ExistingOutputsAreFoundAsByTheirPaths) {
     asked.push_back(fn.substr(run.outDir.size()));
     mode = omOverwrite;
   };
-  // Only the first entry is written, which sets the run's writer to work; the others stop at the question.
+  // Only the first entry is written, which sets the run's writer to work; the others are declined.
   run.x.OnBegin = [&](rtl::TObject*, const std::string& fn, int32_t, bool& extract) {
     extract = fn == run.outDir + "first.txt";
   };
