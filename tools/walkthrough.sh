@@ -305,4 +305,15 @@ echo "Walk-through of the installer on $(basename "$release_source"), road $road
 for line in "${passed[@]}"; do echo "  ok    $line"; done
 for line in "${failures[@]}"; do echo "  FAIL  $line"; done
 echo "Screenshots and the installer's output: $out"
-[ ${#failures[@]} -eq 0 ]
+if [ ${#failures[@]} -ne 0 ]; then
+  # A later run overwrites the folder: what the installer and the X server said goes with the result.
+  if [ -n "$installer_pid" ] && ! kill -0 "$installer_pid" 2>/dev/null; then
+    wait "$installer_pid"
+    echo "--- the installer had ended, status $?"
+  fi
+  echo "--- the installer's output (last lines):"
+  tail -n 40 "$log" 2>/dev/null
+  echo "--- the X server's output (last lines):"
+  tail -n 20 "$out/xvfb.log" 2>/dev/null
+  exit 1
+fi
