@@ -1,5 +1,6 @@
 #include "platform/rtl/Crc32.h"
 
+#include "platform/rtl/CpuFeatures.h"
 #include "platform/rtl/Crc32_Paths.h"
 
 #include <array>
@@ -76,7 +77,7 @@ uint32_t updateTable(uint32_t reg, const unsigned char* p, std::size_t size) {
 constexpr std::size_t kClmulMinimum = 64;
 
 uint32_t crc32Update(uint32_t reg, const void* data, std::size_t size) {
-  static const bool useClmul = crc32_paths::clmulAvailable();
+  static const bool useClmul = CpuHasClmul();
   auto p = static_cast<const unsigned char*>(data);
   if (useClmul && size >= kClmulMinimum) return crc32_paths::updateClmul(reg, p, size);
   return crc32_paths::updateTable(reg, p, size);

@@ -10,7 +10,6 @@
 
 #if defined(__x86_64__)
 
-#include <cpuid.h>
 #include <immintrin.h>
 
 namespace zud::rtl::crc32_paths {
@@ -55,14 +54,6 @@ __attribute__((target("pclmul,sse2"))) inline __m128i load(const unsigned char* 
 
 }  // namespace
 
-// One CPUID leaf, asked directly: the compiler's processor test would bring its own start-up routine
-// into every module that links this file, and each CPUID it runs there traps to the hypervisor in a
-// virtual machine. SSE2 is part of x86-64.
-bool clmulAvailable() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_PCLMUL) != 0;
-}
-
 __attribute__((target("pclmul,sse2"))) uint32_t updateClmul(uint32_t reg, const unsigned char* p,
                                                             std::size_t size) {
   if (size < 64) return updateTable(reg, p, size);
@@ -99,8 +90,6 @@ __attribute__((target("pclmul,sse2"))) uint32_t updateClmul(uint32_t reg, const 
 #else
 
 namespace zud::rtl::crc32_paths {
-
-bool clmulAvailable() { return false; }
 
 uint32_t updateClmul(uint32_t reg, const unsigned char* p, std::size_t size) { return updateTable(reg, p, size); }
 

@@ -9,11 +9,8 @@ namespace zud::rtl::crc32_paths {
 // Slice-by-16 table step; works everywhere.
 uint32_t updateTable(uint32_t reg, const unsigned char* data, std::size_t size);
 
-// True when the processor can run updateClmul.
-bool clmulAvailable();
-
 // Carry-less-multiply folding (x86-64 PCLMULQDQ); same results as updateTable. Only call it when
-// clmulAvailable() is true.
+// CpuHasClmul() is true.
 uint32_t updateClmul(uint32_t reg, const unsigned char* data, std::size_t size);
 
 }  // namespace zud::rtl::crc32_paths

@@ -1,5 +1,6 @@
 #include "platform/rtl/Crc32.h"
 
+#include "platform/rtl/CpuFeatures.h"
 #include "platform/rtl/Crc32_Paths.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(Crc32, SlicedPathAgreesWithByteTableForEveryLengthAndSplit) {
 // The folding path must give the table's register for every length (short ones fall back, the rest
 // cross the 64-byte lane and 16-byte block boundaries), every alignment and any starting register.
 TEST(Crc32, CarrylessFoldingAgreesWithTableOnLengthsAndAlignments) {
-  if (!crc32_paths::clmulAvailable()) GTEST_SKIP() << "no carry-less multiply on this processor";
+  if (!CpuHasClmul()) GTEST_SKIP() << "no carry-less multiply on this processor";
   std::vector<unsigned char> data(4096 + 64);
   uint32_t x = 1;
   for (auto& b : data) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 23);
