@@ -16,6 +16,7 @@
 
 #include "engine/Dadizidozu.h"
 #include "engine/Dadizidozu_InflateTables.h"
+#include "platform/rtl/CpuFeatures.h"
 
 namespace zud {
 
@@ -25,14 +26,6 @@ namespace {
 
 constexpr unsigned kMaxMatch = 258;
 constexpr unsigned kFixedDistanceRootBits = 5;
-
-// The hot loop is built twice on x86-64, the second time for processors with BMI2 (shifts and masks by a
-// register in one instruction); the loader picks the one the processor runs.
-#if defined(__x86_64__)
-#define ZUD_WITH_BMI2_CLONE __attribute__((target_clones("default", "arch=x86-64-v3")))
-#else
-#define ZUD_WITH_BMI2_CLONE
-#endif
 
 inline uint64_t lowBits(uint64_t value, unsigned count) { return value & ((uint64_t{1} << count) - 1); }
 
@@ -340,11 +333,25 @@ class Inflater {
     return end;
   }
 
+  // The hot loop is built twice on x86-64, the second time for processors of the x86-64-v3 level (BMI2:
+  // shifts and masks by a register in one instruction); the first call asks which one this processor runs.
+  bool fastLoop(int dataError) {
+#if defined(__x86_64__)
+    static const bool level3 = rtl::CpuHasX86_64V3();
+    if (level3) return fastLoopLevel3(dataError);
+#endif
+    return fastLoopBody(dataError);
+  }
+
+#if defined(__x86_64__)
+  __attribute__((target("arch=x86-64-v3"))) bool fastLoopLevel3(int dataError) { return fastLoopBody(dataError); }
+#endif
+
   // The hot loop; returns true at the end of the block, false when the slow path must take over. Everything
   // it touches per code lives in locals: the stores through `out` would otherwise make the compiler reload
   // the members after each byte. The next code's table entry is looked up as early as its bits are in the
   // buffer, so that the look-up overlaps the copy of a match.
-  ZUD_WITH_BMI2_CLONE bool fastLoop(int dataError) {
+  [[gnu::always_inline]] bool fastLoopBody(int dataError) {
     if (fastOutEnd_ == nullptr) return false;
     const uint32_t* const literals = literalTable_;
     const uint32_t* const distances = distanceTable_;
