@@ -1,8 +1,12 @@
 #include "platform/rtl/OutputTree.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,12 +52,29 @@ std::string IndexKey(std::size_t parent, std::string_view name) {
 }
 
 // Opens the directory `name` in `parent` without following a link, first making it when `create` is
-// set and it is missing: the descriptor, or -1 with errno set.
-int OpenDirectory(int parent, const char* name, bool create) {
+// set and it is missing: the descriptor, or -1 with errno set. `made` tells whether this call made it.
+int OpenDirectory(int parent, const char* name, bool create, bool& made) {
+  made = false;
   int fd = ::openat(parent, name, kDirectoryFlags);
   if (fd >= 0 || errno != ENOENT || !create) return fd;
-  if (::mkdirat(parent, name, 0777) != 0 && errno != EEXIST) return -1;
+  if (::mkdirat(parent, name, 0777) == 0) made = true;
+  else if (errno != EEXIST) return -1;
   return ::openat(parent, name, kDirectoryFlags);
+}
+
+// Whether two names in the directory `name` of `parent` can only be the same name byte for byte: on a
+// file system known to compare names so, with no case folding set on the directory. Where it cannot
+// tell, false.
+bool NamesMatchExactly(int parent, const char* name) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct statfs fs {};
+  int flags = 0;
+  const bool exact = ::fstatfs(fd, &fs) == 0 &&
+                     (fs.f_type == EXT4_SUPER_MAGIC || fs.f_type == TMPFS_MAGIC || fs.f_type == BTRFS_SUPER_MAGIC) &&
+                     ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) == 0;
+  ::close(fd);
+  return exact;
 }
 
 // Makes the missing levels of the target itself by path: everything at and above the target is the
@@ -78,7 +99,7 @@ bool HasFileSizeLimit() {
 
 OutputTree::OutputTree(std::string target, std::shared_ptr<Directory> root, bool sizeLimited)
     : target_(std::move(target)), sizeLimited_(sizeLimited) {
-  nodes_.push_back(Node{0, {}, std::move(root)});
+  nodes_.emplace_back(0, std::string{}, std::move(root));
 }
 
 OutputTree::~OutputTree() = default;
@@ -98,8 +119,16 @@ int OutputTree::open(const std::string& target, std::unique_ptr<OutputTree>& out
 
 std::size_t OutputTree::child(std::size_t parent, const std::string& name) {
   auto [it, added] = index_.try_emplace(IndexKey(parent, name), nodes_.size());
-  if (added) nodes_.push_back(Node{parent, name, nullptr});
+  if (added) {
+    use(parent, name);
+    nodes_.emplace_back(parent, name, nullptr);
+  }
   return it->second;
+}
+
+bool OutputTree::use(std::size_t node, std::string_view name) {
+  Node& n = nodes_[node];
+  return n.onlyOurs && n.used.emplace(name).second;
 }
 
 void OutputTree::keepOpen(std::size_t node, std::shared_ptr<Directory> directory) {
@@ -117,15 +146,20 @@ int OutputTree::openNode(std::size_t node, bool create) {
   for (std::size_t n = node; !nodes_[n].directory; n = nodes_[n].parent) path.push_back(n);
   std::shared_ptr<Directory> at = nodes_[nodes_[path.back()].parent].directory;
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    const int fd = OpenDirectory(at->fd(), nodes_[*it].name.c_str(), create);
+    Node& node = nodes_[*it];
+    bool made = false;
+    const int fd = OpenDirectory(at->fd(), node.name.c_str(), create, made);
     if (fd < 0) return errno;
+    // A directory made below one that holds only our names inherits its file system and its case rule.
+    if (made) node.onlyOurs = nodes_[node.parent].onlyOurs || NamesMatchExactly(at->fd(), node.name.c_str());
     at = std::make_shared<Directory>(fd);
     keepOpen(*it, at);
   }
   return 0;
 }
 
-int OutputTree::reach(std::string_view relativeDir, bool create, std::shared_ptr<Directory>& out) {
+int OutputTree::reach(std::string_view relativeDir, bool create, std::shared_ptr<Directory>& out,
+                      std::size_t& reached) {
   if (!relativeDir.empty() && relativeDir.front() == '/') return EINVAL;
   std::size_t node = 0;
   Components parts(relativeDir);
@@ -139,13 +173,15 @@ int OutputTree::reach(std::string_view relativeDir, bool create, std::shared_ptr
     if (int r = openNode(node, create)) return r;
   }
   out = nodes_[node].directory;
+  reached = node;
   return 0;
 }
 
 int OutputTree::makeDirectories(std::string_view relativeDir) {
   lookedUpOccupant_.reset();
   std::shared_ptr<Directory> directory;
-  return reach(relativeDir, true, directory);
+  std::size_t node = 0;
+  return reach(relativeDir, true, directory, node);
 }
 
 namespace {
@@ -183,8 +219,10 @@ int OutputTree::makeDirectory(std::string_view relativePath) {
   const auto [dir, name] = SplitLast(relativePath);
   if (IsRefusedName(name)) return EINVAL;
   std::shared_ptr<Directory> parent;
-  if (int r = reach(dir, false, parent)) return r;
+  std::size_t node = 0;
+  if (int r = reach(dir, false, parent, node)) return r;
   const std::string leaf(name);
+  use(node, leaf);
   if (::mkdirat(parent->fd(), leaf.c_str(), 0777) == 0) return 0;
   const int r = errno;
   struct stat st {};
@@ -198,8 +236,11 @@ int OutputTree::lookUp(std::string_view relativePath, Occupant& found) {
   std::string_view dir, name;
   if (int r = SplitFilePath(relativePath, dir, name)) return r;
   std::shared_ptr<Directory> parent;
-  if (int r = reach(dir, false, parent)) {
+  std::size_t node = 0;
+  if (int r = reach(dir, false, parent, node)) {
     if (r != ENOENT) return r;
+    found = Occupant::kNothing;
+  } else if (use(node, name)) {
     found = Occupant::kNothing;
   } else {
     struct stat st {};
@@ -222,8 +263,10 @@ int OutputTree::createFile(std::string_view relativePath, std::unique_ptr<Output
   std::string_view dir, name;
   if (int r = SplitFilePath(relativePath, dir, name)) return r;
   std::shared_ptr<Directory> parent;
-  if (int r = reach(dir, true, parent)) return r;
+  std::size_t node = 0;
+  if (int r = reach(dir, true, parent, node)) return r;
   std::string leaf(name);
+  if (!lookedUp && use(node, leaf)) lookedUp = Occupant::kNothing;
   // A directory under the final name would only show when the file is put there, after all the work.
   if (!lookedUp) {
     struct stat st {};

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/OutputFile.h"
@@ -51,16 +53,26 @@ class OutputTree {
 
  private:
   struct Node {
+    Node(std::size_t parent, std::string name, std::shared_ptr<Directory> directory)
+        : parent(parent), name(std::move(name)), directory(std::move(directory)) {}
+
     std::size_t parent;
     std::string name;
     std::shared_ptr<Directory> directory;  // null while the node is out of the cache
+    // Made by this run where names match only byte for byte: all it holds is what the run put there,
+    // so a name the run has not used in it yet is not there, and needs no look-up.
+    bool onlyOurs = false;
+    std::unordered_set<std::string> used;  // kept where onlyOurs: the names the run has used in it
   };
 
   OutputTree(std::string target, std::shared_ptr<Directory> root, bool sizeLimited);
-  // The open directory of `relativeDir`, its missing levels made when `create` is set.
-  int reach(std::string_view relativeDir, bool create, std::shared_ptr<Directory>& out);
+  // The open directory of `relativeDir` and its node, its missing levels made when `create` is set.
+  int reach(std::string_view relativeDir, bool create, std::shared_ptr<Directory>& out, std::size_t& reached);
   int openNode(std::size_t node, bool create);
   std::size_t child(std::size_t parent, const std::string& name);
+  // Notes that the run uses `name` in `node`: true when the node holds only the run's names and this is
+  // the first use, so that nothing stands there.
+  bool use(std::size_t node, std::string_view name);
   void keepOpen(std::size_t node, std::shared_ptr<Directory> directory);
 
   std::string target_;

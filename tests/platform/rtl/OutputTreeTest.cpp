@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/rtl/LiveTemporaries.h"
 #include "tests/support/OutputCases.h"
@@ -180,6 +181,43 @@ TEST(OutputFile, AFileSizeLimitGivesAWriteError) {
 
 // Every level of a deep path is made and walked through relative descriptors: the path is never
 // handed to the system whole, and the cache keeps only a few of the levels open.
+// In a directory the run made itself, a name the run has not used yet is free without a look-up; what
+// the run has put there is still seen, and so is what others put in a directory that was there before.
+TEST(OutputTree, SeesWhatStandsInDirectoriesItMadeAndInOthers) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "old");
+  std::ofstream(dir.path() / "old" / "f.txt") << "someone else's";
+  std::unique_ptr<OutputTree> tree;
+  ASSERT_EQ(OutputTree::open(dir.path().string(), tree), 0);
+  using Occupant = OutputTree::Occupant;
+  const auto occupant = [&](const std::string& path) {
+    Occupant found = Occupant::kOther;
+    EXPECT_EQ(tree->lookUp(path, found), 0) << path;
+    return found;
+  };
+  const auto put = [&](const std::string& path) {
+    std::unique_ptr<OutputFile> file;
+    ASSERT_EQ(tree->createFile(path, file), 0) << path;
+    ASSERT_EQ(file->commit(), 0) << path;
+  };
+  put("made/a.txt");
+  EXPECT_EQ(occupant("made/a.txt"), Occupant::kOther);
+  EXPECT_EQ(occupant("made/b.txt"), Occupant::kNothing);
+  put("made/sub/c.txt");
+  EXPECT_EQ(occupant("made/sub"), Occupant::kDirectory);
+  ASSERT_EQ(tree->makeDirectory("made/d"), 0);
+  EXPECT_EQ(occupant("made/d"), Occupant::kDirectory);
+  {
+    std::unique_ptr<OutputFile> abandoned;
+    ASSERT_EQ(tree->createFile("made/e.txt", abandoned), 0);
+  }
+  EXPECT_EQ(occupant("made/e.txt"), Occupant::kNothing);
+  put("made/e.txt");
+  EXPECT_EQ(occupant("made/e.txt"), Occupant::kOther);
+  EXPECT_EQ(occupant("old/f.txt"), Occupant::kOther);
+  EXPECT_EQ(occupant("old/g.txt"), Occupant::kNothing);
+}
+
 TEST(OutputTree, WalksPathsOfAnyDepth) {
   test::TempDir dir;
   std::string path;
