@@ -41,4 +41,26 @@ void expectEveryEntryDecodes(const std::vector<RarEntry>& entries, const std::ve
   }
 }
 
+// Cut anywhere, or with any one bit flipped, the entry's data never crash `Decoder` nor give more than
+// the declared size; a cut never passes as a complete entry.
+template <class Decoder>
+void expectDamageStaysInBounds(const RarEntry& entry) {
+  for (std::size_t cut = 0; cut < entry.packed.size(); ++cut) {
+    Decoder decoder;
+    MemorySource source({entry.packed.begin(), entry.packed.begin() + static_cast<std::ptrdiff_t>(cut)});
+    CollectingSink sink;
+    using Status = decltype(decoder.decode(source, entry.unpSize, false, sink));
+    EXPECT_EQ(decoder.decode(source, entry.unpSize, false, sink), Status::BadData) << cut;
+    EXPECT_LE(sink.bytes.size(), entry.unpSize);
+  }
+  for (std::size_t bit = 0; bit < entry.packed.size() * 8; ++bit) {
+    RarEntry flipped = entry;
+    flipped.packed[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
+    Decoder decoder;
+    CollectingSink sink;
+    decodeRarEntry(decoder, flipped, sink);
+    EXPECT_LE(sink.bytes.size(), entry.unpSize) << bit;
+  }
+}
+
 }  // namespace zud::test

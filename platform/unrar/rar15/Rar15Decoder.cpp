@@ -43,10 +43,7 @@ void Decoder::reset() {
   literalWeight_ = matchWeight_ = 0x80;
   literalRun_ = 0;
   alternativeCoding_ = false;
-  recentDistances_.fill(0);
-  recentIndex_ = 0;
-  lastDistance_ = 0;
-  lastLength_ = 0;
+  history_ = {};
 }
 
 Status Decoder::decode(rtl::ByteSource& source, uint64_t unpackedSize, bool solid, rtl::ByteSink& sink) {
@@ -194,7 +191,7 @@ bool Decoder::shortMatch() {
   literalRun_ = 0;
   if (lastMatchRepeats_ == 2) {
     // After two repeats of the last match, one bit says whether a third follows.
-    if (bits(1)) return match(lastDistance_, lastLength_);
+    if (bits(1)) return match(history_.lastDistance, history_.lastLength);
     lastMatchRepeats_ = 0;
   }
 
@@ -213,11 +210,11 @@ bool Decoder::shortMatch() {
   }
   if (selector == 9) {
     ++lastMatchRepeats_;
-    return match(lastDistance_, lastLength_);
+    return match(history_.lastDistance, history_.lastLength);
   }
   lastMatchRepeats_ = 0;
   if (selector < 14) {
-    const uint32_t distance = recentDistances_[(recentIndex_ - (selector - 9)) & 3];
+    const uint32_t distance = history_.recent(selector - 10);
     const int code = symbol(fixedCodes().lengths[0]);
     if (code < 0) return false;
     uint32_t length = static_cast<uint32_t>(code) + 2;
@@ -233,16 +230,14 @@ bool Decoder::shortMatch() {
   const int code = symbol(fixedCodes().lengths[1]);
   if (code < 0) return false;
   const uint32_t length = static_cast<uint32_t>(code) + 5;
-  lastDistance_ = bits(15) + 0x8000;
-  lastLength_ = length;
-  return match(lastDistance_, length);
+  history_.lastDistance = bits(15) + 0x8000;
+  history_.lastLength = length;
+  return match(history_.lastDistance, length);
 }
 
 // A match that joins the history of recent distances.
 bool Decoder::remember(uint32_t distance, uint32_t length) {
-  recentDistances_[recentIndex_++ & 3] = distance;
-  lastDistance_ = distance;
-  lastLength_ = length;
+  history_.remember(distance, length);
   return match(distance, length);
 }
 

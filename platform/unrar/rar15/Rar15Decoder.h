@@ -8,6 +8,7 @@
 #include "platform/rtl/ByteStreams.h"
 #include "platform/unrar/lz/BitReader.h"
 #include "platform/unrar/lz/HuffmanTable.h"
+#include "platform/unrar/lz/MatchHistory.h"
 #include "platform/unrar/lz/SolidChain.h"
 #include "platform/unrar/lz/Window.h"
 #include "platform/unrar/rar15/Rar15RankTable.h"
@@ -61,10 +62,7 @@ class Decoder {
   unsigned literalRun_ = 0;  // literals since the last match; a long run starts literal mode
   bool alternativeCoding_ = false;
 
-  std::array<uint32_t, 4> recentDistances_{};
-  unsigned recentIndex_ = 0;
-  uint32_t lastDistance_ = 0;
-  uint32_t lastLength_ = 0;
+  lz::MatchHistory history_;
 
   // Per entry.
   unsigned flags_ = 0;

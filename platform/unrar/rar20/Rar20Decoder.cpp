@@ -43,10 +43,7 @@ void Decoder::reset() {
   window_.reset();
   audio_.reset();
   lengths_.fill(0);
-  recentDistances_.fill(0);
-  recentIndex_ = 0;
-  lastDistance_ = 0;
-  lastLength_ = 0;
+  history_ = {};
   audioMode_ = false;
   channels_ = 1;
   channel_ = 0;
@@ -159,10 +156,10 @@ void Decoder::readTablesAfterEnd() {
     distance = kDistanceBase[distanceCode] + 1 + reader_.take(kDistanceBits[distanceCode]);
     length += distanceBonus(distance);
   } else if (symbol == kRepeatLast) {
-    length = lastLength_;
-    distance = lastDistance_;
+    length = history_.lastLength;
+    distance = history_.lastDistance;
   } else if (symbol < kFirstShort) {
-    distance = recentDistances_[(recentIndex_ - 1 - (symbol - kFirstRecent)) & 3];
+    distance = history_.recent(symbol - kFirstRecent);
     reader_.need32();
     const int code = repeatLengths_.decode(reader_);
     if (code < 0) return {1, 0};
@@ -173,9 +170,7 @@ void Decoder::readTablesAfterEnd() {
     distance = kShortBase[code] + 1 + reader_.take(kShortBits[code]);
     length = 2;
   }
-  recentDistances_[recentIndex_++ & 3] = distance;
-  lastDistance_ = distance;
-  lastLength_ = length;
+  history_.remember(distance, length);
   return {length, distance};
 }
 

@@ -8,6 +8,7 @@
 #include "platform/unrar/rar20/Rar20Audio.h"
 #include "platform/unrar/lz/BitReader.h"
 #include "platform/unrar/lz/HuffmanTable.h"
+#include "platform/unrar/lz/MatchHistory.h"
 #include "platform/unrar/lz/SolidChain.h"
 #include "platform/unrar/lz/Window.h"
 
@@ -54,10 +55,7 @@ class Decoder {
   // The code lengths of the last tables read, which a new table may update instead of replacing.
   std::array<uint8_t, kMaxTableLengths> lengths_{};
 
-  std::array<uint32_t, 4> recentDistances_{};
-  unsigned recentIndex_ = 0;
-  uint32_t lastDistance_ = 0;
-  uint32_t lastLength_ = 0;
+  lz::MatchHistory history_;
 
   bool audioMode_ = false;
   unsigned channels_ = 1;

@@ -56,26 +56,11 @@ TEST(Rar15FixtureDamage, MatchBeforeTheDataFailsTheEntry) {
   EXPECT_EQ(zud::rtl::crc32(second.bytes.data(), second.bytes.size()), entries[1].fileCrc);
 }
 
-// Cut anywhere, or with any one bit flipped, the data never crash the decoder nor give more than the
-// declared size; a cut never passes as a complete entry.
+// Cut anywhere, or with any one bit flipped, the data stay in bounds.
 TEST(Rar15FixtureDamage, CutOrFlippedDataStaysInBounds) {
   ZUD_REQUIRE_FIXTURE("rar/junrar-BoatModernEnglish-regular-unpack15-dos.rar");
-  const RarEntry entry = compressedEntriesOf("rar/junrar-BoatModernEnglish-regular-unpack15-dos.rar").at(1);
-  for (std::size_t cut = 0; cut < entry.packed.size(); ++cut) {
-    Decoder decoder;
-    MemorySource source({entry.packed.begin(), entry.packed.begin() + static_cast<std::ptrdiff_t>(cut)});
-    CollectingSink sink;
-    EXPECT_EQ(decoder.decode(source, entry.unpSize, false, sink), Status::BadData) << cut;
-    EXPECT_LE(sink.bytes.size(), entry.unpSize);
-  }
-  for (std::size_t bit = 0; bit < entry.packed.size() * 8; ++bit) {
-    RarEntry flipped = entry;
-    flipped.packed[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
-    Decoder decoder;
-    CollectingSink sink;
-    decodeRarEntry(decoder, flipped, sink);
-    EXPECT_LE(sink.bytes.size(), entry.unpSize) << bit;
-  }
+  zud::test::expectDamageStaysInBounds<Decoder>(
+      compressedEntriesOf("rar/junrar-BoatModernEnglish-regular-unpack15-dos.rar").at(1));
 }
 
 // A solid entry needs the entries before it: after one that failed, it gives BadData at once.

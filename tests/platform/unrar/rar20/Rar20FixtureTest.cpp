@@ -8,7 +8,6 @@
 
 namespace zud::rar20::test {
 using zud::test::CollectingSink;
-using zud::test::MemorySource;
 using zud::test::decodeRarEntry;
 namespace {
 
@@ -38,26 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Rar20Fixture,
                                                        {33, 35}},
                                            FixtureCase{"rar/RAR250.RAR", {2009, 469, 81410}}));
 
-// Cutting the packed data anywhere, or flipping any one bit of it, must neither crash nor give more
-// than the declared size; a cut never passes as a complete entry.
+// Cut anywhere, or with any one bit flipped, the data stay in bounds.
 TEST(Rar20FixtureDamage, CutOrFlippedDataStaysInBounds) {
   ZUD_REQUIRE_FIXTURE("rar/test_read_format_rar2_v20.rar");
-  const RarEntry entry = entriesOf("rar/test_read_format_rar2_v20.rar").at(0);
-  for (std::size_t cut = 0; cut < entry.packed.size(); ++cut) {
-    Decoder decoder;
-    MemorySource source({entry.packed.begin(), entry.packed.begin() + cut});
-    CollectingSink sink;
-    EXPECT_EQ(decoder.decode(source, entry.unpSize, false, sink), Status::BadData) << cut;
-    EXPECT_LE(sink.bytes.size(), entry.unpSize);
-  }
-  for (std::size_t bit = 0; bit < entry.packed.size() * 8; ++bit) {
-    RarEntry flipped = entry;
-    flipped.packed[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
-    Decoder decoder;
-    CollectingSink sink;
-    decodeRarEntry(decoder, flipped, sink);
-    EXPECT_LE(sink.bytes.size(), entry.unpSize) << bit;
-  }
+  zud::test::expectDamageStaysInBounds<Decoder>(entriesOf("rar/test_read_format_rar2_v20.rar").at(0));
 }
 
 // A solid entry needs the entries before it: alone, or after one that stopped, it gives BadData.
