@@ -13,7 +13,7 @@ EntryDecoder::EntryDecoder(EntryChannel& channel, const EntryRecord& entry)
       bytesToRead_(entry.compressedSize),
       inBuf_(new uint8_t[kBufferSize]),
       // Not cleared: no byte of it is output, or reached by a back-reference, before it is written.
-      windowArea_(new uint8_t[2 * kBufferSize + kWindowSlack]),
+      windowArea_(new uint8_t[kBufferSize + kInflateSpan + kWindowSlack]),
       window_(windowArea_.get() + kBufferSize) {}
 
 EntryDecoder::~EntryDecoder() = default;
@@ -113,15 +113,20 @@ int32_t EntryDecoder::readBitsSlow(unsigned count) {
 }
 
 void EntryDecoder::writeWindow(int32_t n) {
-  if (!channel_.write(window_, static_cast<std::size_t>(n))) {
-    // Refused or cancelled: nothing more is read or written for this entry.
-    sinkStopped_ = true;
-    inputEnded_ = true;
-    inBufPos_ = inBufCount_ = 0;
-    fail(Err_msgs::ErrorWritingFile);
+  // Inflate's span leaves window by window: each piece is its own write and progress step.
+  for (int32_t at = 0; at < n; at += kBufferSize) {
+    const int32_t piece = std::min(n - at, kBufferSize);
+    if (!channel_.write(window_ + at, static_cast<std::size_t>(piece))) {
+      // Refused or cancelled: nothing more is read or written for this entry.
+      sinkStopped_ = true;
+      inputEnded_ = true;
+      inBufPos_ = inBufCount_ = 0;
+      fail(Err_msgs::ErrorWritingFile);
+    }
+    bytesWritten_ += static_cast<uint64_t>(piece);
   }
-  bytesWritten_ += static_cast<uint64_t>(n);
-  if (n == kBufferSize) std::memcpy(windowArea_.get(), window_, kBufferSize);
+  // The last window's worth stays in front of the window as inflate's history.
+  if (n >= kBufferSize) std::memcpy(windowArea_.get(), window_ + n - kBufferSize, kBufferSize);
 }
 
 void EntryDecoder::flushWindow() {

@@ -53,6 +53,9 @@ class EntryDecoder {
   // Room behind the window: inflate's fast loop may finish a longest match (258 bytes) there before the
   // window is written, and its block copies run up to 16 bytes past the end of a match.
   static constexpr int32_t kWindowSlack = 258 + 16;
+  // Inflate decodes four windows ahead before it writes them (one by one), so that its fast loop stops
+  // and its history moves once per 128 KiB rather than once per window.
+  static constexpr int32_t kInflateSpan = 4 * kBufferSize;
 
   EntryDecoder(EntryChannel& channel, const EntryRecord& entry);
   ~EntryDecoder();
@@ -123,8 +126,8 @@ class EntryDecoder {
   int32_t readBitsSlow(unsigned count);
   // Reads input into the bit buffer until it holds `count` bits; false when the data ends first.
   bool fillBits(unsigned count);
-  // Writes the window's first n bytes (n > 0) and keeps them as inflate's history; a refusing sink
-  // ends the decoding.
+  // Writes the window's first n bytes (n > 0; above one window only for inflate's span) and keeps the
+  // last window's worth as inflate's history; a refusing sink ends the decoding.
   void writeWindow(int32_t n);
   void decodeMethod();
 
@@ -135,7 +138,8 @@ class EntryDecoder {
   int32_t inBufPos_ = 0;
   int32_t inBufCount_ = 0;
   bool inputEnded_ = false;
-  // The previous window's bytes, then the window itself, then a little room for inflate's word copies.
+  // The previous window's bytes, then the window (inflate's span), then a little room for inflate's
+  // word copies.
   std::unique_ptr<uint8_t[]> windowArea_;
   uint8_t* window_;
   int32_t windowPos_ = 0;

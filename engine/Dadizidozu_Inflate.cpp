@@ -6,10 +6,10 @@
 // a whole word and the window, or the slack behind it, has room for the longest match, so it needs no such
 // checks.
 //
-// The window is written only when it is full and at the end of the entry; what the fast loop wrote into
-// the slack then moves to the window's start. The window's bytes stay behind it as the history of
-// back-references, so a copy never wraps; a distance beyond what the entry has produced is an error, and
-// so is output beyond the entry's declared size.
+// Inflate decodes into a span of four windows, written window by window when the span is full and at the
+// end of the entry; what the fast loop wrote into the slack then moves to the span's start. The span's
+// last 32 KiB stay in front of it as the history of back-references, so a copy never wraps; a distance
+// beyond what the entry has produced is an error, and so is output beyond the entry's declared size.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -25,7 +25,8 @@ using namespace inflate_tables;
 namespace {
 
 constexpr unsigned kMaxMatch = 258;
-constexpr unsigned kFixedDistanceRootBits = 5;
+constexpr uint64_t kLiteralMask = (uint64_t{1} << kLiteralRootBits) - 1;
+constexpr uint64_t kDistanceMask = (uint64_t{1} << kDistanceRootBits) - 1;
 
 inline uint64_t lowBits(uint64_t value, unsigned count) { return value & ((uint64_t{1} << count) - 1); }
 
@@ -45,7 +46,7 @@ class Inflater {
         in_(decoder.inBuf_.get()),
         inEnd_(in_),
         windowStart_(decoder.window_),
-        windowEnd_(decoder.window_ + EntryDecoder::kBufferSize),
+        windowEnd_(decoder.window_ + EntryDecoder::kInflateSpan),
         out_(windowStart_),
         historyStart_(windowStart_) {
     updateOutputLimits();
@@ -66,7 +67,7 @@ class Inflater {
           dynamicBlock();
           break;
         default:
-          d_.fail(Err_msgs::BadBlock);
+          failBlock(Err_msgs::BadBlock);
       }
     }
   }
@@ -101,8 +102,17 @@ class Inflater {
     if (bitCount_ < 8 * pastEndBytes_) endOfData();
   }
 
+  // Ends the decoding inside a block. What the block decoded up to the last window's end it reached is
+  // kept, as if each window had been written when it filled; the rest of the block is not.
+  [[noreturn]] void failBlock(int32_t messageId) { failBlock(messageId, out_); }
+  [[noreturn]] void failBlock(int32_t messageId, const uint8_t* out) {
+    const auto reached = static_cast<int32_t>(out - windowStart_) / EntryDecoder::kBufferSize;
+    d_.windowPos_ = std::max(d_.windowPos_, reached * EntryDecoder::kBufferSize);
+    d_.fail(messageId);
+  }
+
   // Data that end too early are damaged data; after a cancel, decode() reports the stop instead.
-  [[noreturn]] void endOfData() { d_.fail(Err_msgs::BadBlock); }
+  [[noreturn]] void endOfData() { failBlock(Err_msgs::BadBlock); }
 
   // The next n bits (n <= 32), all of them from the entry's data.
   uint32_t takeBits(unsigned n) {
@@ -135,36 +145,36 @@ class Inflater {
 
   void updateOutputLimits() {
     const uint64_t allowed = d_.entry_.uncompressedSize - d_.bytesWritten_;
-    boundEnd_ = windowStart_ + std::min<uint64_t>(allowed, EntryDecoder::kBufferSize);
+    boundEnd_ = windowStart_ + std::min<uint64_t>(allowed, EntryDecoder::kInflateSpan);
     // A code starts in the fast loop while its longest match ends within the declared size, and before
     // the window's end (the match may run into the slack).
-    const uint64_t room = std::min<uint64_t>(allowed, EntryDecoder::kBufferSize + kMaxMatch);
+    const uint64_t room = std::min<uint64_t>(allowed, EntryDecoder::kInflateSpan + kMaxMatch);
     fastOutEnd_ = room >= kMaxMatch ? windowStart_ + (room - kMaxMatch) : nullptr;
   }
 
-  // The window is full: write it, and move what the fast loop wrote past it to its start. What the block
-  // had decoded is now out, so the end of the last completed block lies before the window.
+  // The span is full: write it, and move what the fast loop wrote past it to its start. What the block
+  // had decoded is now out, so the end of the last completed block lies before the span.
   void windowFull() {
     const auto pastWindow = static_cast<size_t>(out_ - windowEnd_);
     d_.inBufPos_ = static_cast<int32_t>(in_ - d_.inBuf_.get());
     d_.windowPos_ = 0;
-    d_.writeWindow(EntryDecoder::kBufferSize);
+    d_.writeWindow(EntryDecoder::kInflateSpan);
     in_ = d_.inBuf_.get() + d_.inBufPos_;
     inEnd_ = d_.inBuf_.get() + d_.inBufCount_;
     std::memcpy(windowStart_, windowEnd_, pastWindow);
     out_ = windowStart_ + pastWindow;
-    historyStart_ = d_.windowArea_.get();
+    historyStart_ = windowStart_ - EntryDecoder::kBufferSize;
     updateOutputLimits();
   }
 
   void put(uint8_t byte) {
-    if (out_ == boundEnd_) d_.fail(Err_msgs::BadBlock);
+    if (out_ == boundEnd_) failBlock(Err_msgs::BadBlock);
     *out_++ = byte;
     if (out_ == windowEnd_) windowFull();
   }
 
   void copyMatch(unsigned length, unsigned distance, int dataError) {
-    if (distance > static_cast<size_t>(out_ - historyStart_)) d_.fail(dataError);
+    if (distance > static_cast<size_t>(out_ - historyStart_)) failBlock(dataError);
     while (length-- > 0) put(out_[-static_cast<ptrdiff_t>(distance)]);
   }
 
@@ -178,8 +188,9 @@ class Inflater {
     need(16);
     if (bitCount_ < 8 * pastEndBytes_ + 16) endOfData();
     if (lowBits(bitBuffer_, 16) != (~length & 0xFFFF)) {
-      d_.windowPos_ = 0;  // the window's pending output is dropped
-      d_.fail(Err_msgs::BadBlock);
+      // The output since the last window's end is dropped.
+      d_.windowPos_ = d_.windowPos_ / EntryDecoder::kBufferSize * EntryDecoder::kBufferSize;
+      failBlock(Err_msgs::BadBlock);
     }
     drop(16);
     uint32_t left = length;
@@ -187,7 +198,7 @@ class Inflater {
     for (; left > 0 && bitCount_ > 0; --left) put(static_cast<uint8_t>(takeBits(8)));
     while (left > 0) {
       if (in_ == inEnd_ && !refill()) endOfData();
-      if (out_ == boundEnd_) d_.fail(Err_msgs::BadBlock);
+      if (out_ == boundEnd_) failBlock(Err_msgs::BadBlock);
       const auto n = static_cast<uint32_t>(
           std::min<ptrdiff_t>({static_cast<ptrdiff_t>(left), inEnd_ - in_, boundEnd_ - out_}));
       std::memcpy(out_, in_, n);
@@ -206,11 +217,9 @@ class Inflater {
       std::fill(lengths + 144, lengths + 256, 9);
       std::fill(lengths + 256, lengths + 280, 7);
       std::fill(lengths + 280, lengths + 288, 8);
-      literalRoot_ = kLiteralRootBits;
-      buildTable(lengths, 288, kLiteralLengths, literalTable_, kLiteralTableSize, literalRoot_);
+      build(lengths, 288, kLiteralLengths, literalTable_, kLiteralTableSize, kLiteralRootBits);
       std::fill(lengths, lengths + 30, 5);
-      distanceRoot_ = kFixedDistanceRootBits;
-      buildTable(lengths, 30, kDistances, distanceTable_, kDistanceTableSize, distanceRoot_, true);
+      build(lengths, 30, kDistances, distanceTable_, kDistanceTableSize, kDistanceRootBits, true);
       fixedTablesLoaded_ = true;
     }
     decodeCodes(Err_msgs::BadBlock);
@@ -228,16 +237,16 @@ class Inflater {
     for (unsigned i = 0; i < codeLengthCount; ++i)
       lengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(takeBits(3));
     uint32_t codeLengthTable[kCodeLengthTableSize];
-    unsigned codeLengthRoot = kCodeLengthRootBits;
-    if (build(lengths, 19, kCodeLengths, codeLengthTable, kCodeLengthTableSize, codeLengthRoot) != CodeSet::kBuilt)
-      d_.fail(Err_msgs::IncompleteCodeSet);
+    if (build(lengths, 19, kCodeLengths, codeLengthTable, kCodeLengthTableSize, kCodeLengthRootBits) !=
+        CodeSet::kBuilt)
+      failBlock(Err_msgs::IncompleteCodeSet);
 
     const unsigned total = literalCount + distanceCount;
     std::fill(lengths, lengths + 19, 0);
     uint8_t previous = 0;
     for (unsigned i = 0; i < total;) {
       unsigned symbol;
-      if (decodeSymbol(codeLengthTable, codeLengthRoot, symbol) & kInvalid) d_.fail(Err_msgs::IncompleteCodeSet);
+      if (decodeSymbol(codeLengthTable, kCodeLengthRootBits, symbol) & kInvalid) failBlock(Err_msgs::IncompleteCodeSet);
       if (symbol < 16) {
         lengths[i++] = previous = static_cast<uint8_t>(symbol);
         continue;
@@ -252,30 +261,30 @@ class Inflater {
       } else {
         repeat = 11 + takeBits(7);
       }
-      if (i + repeat > total) d_.fail(Err_msgs::IncompleteCodeSet);
+      if (i + repeat > total) failBlock(Err_msgs::IncompleteCodeSet);
       std::fill(lengths + i, lengths + i + repeat, value);
       i += repeat;
       previous = value;
     }
 
-    literalRoot_ = kLiteralRootBits;
-    if (build(lengths, literalCount, kLiteralLengths, literalTable_, kLiteralTableSize, literalRoot_) !=
+    if (build(lengths, literalCount, kLiteralLengths, literalTable_, kLiteralTableSize, kLiteralRootBits) !=
         CodeSet::kBuilt)
-      d_.fail(Err_msgs::IncompleteCodeSet);
-    distanceRoot_ = kDistanceRootBits;
-    const CodeSet distances =
-        build(lengths + literalCount, distanceCount, kDistances, distanceTable_, kDistanceTableSize, distanceRoot_);
+      failBlock(Err_msgs::IncompleteCodeSet);
+    const CodeSet distances = build(lengths + literalCount, distanceCount, kDistances, distanceTable_,
+                                    kDistanceTableSize, kDistanceRootBits);
     // A block of literals needs no distance codes; its empty table fails only when a match uses it.
     if (distances != CodeSet::kBuilt && distances != CodeSet::kEmpty)
-      d_.fail(Err_msgs::IncompleteCodeSet);
+      failBlock(Err_msgs::IncompleteCodeSet);
     decodeCodes(Err_msgs::IncompleteCodeSet);
   }
 
-  // buildTable for a block's own codes; a table that needs more room than it has fails with 25253.
+  // buildTable with the root width the decoders mask by; a table that needs more room than it has fails
+  // with 25253. Every set built here has its shortest code within the root, so the root keeps its width.
   CodeSet build(const uint8_t* lengths, unsigned count, const Alphabet& alphabet, uint32_t* table, unsigned capacity,
-                unsigned& rootBits) {
-    const CodeSet set = buildTable(lengths, count, alphabet, table, capacity, rootBits);
-    if (set == CodeSet::kTooLarge) d_.fail(Err_msgs::OutOfMemory);
+                unsigned rootBits, bool buildIncomplete = false) {
+    unsigned root = rootBits;
+    const CodeSet set = buildTable(lengths, count, alphabet, table, capacity, root, buildIncomplete);
+    if (set == CodeSet::kTooLarge) failBlock(Err_msgs::OutOfMemory);
     return set;
   }
 
@@ -285,7 +294,7 @@ class Inflater {
     for (;;) {
       if (fastLoop(dataError)) return;
       unsigned value;
-      const uint32_t entry = decodeSymbol(literalTable_, literalRoot_, value);
+      const uint32_t entry = decodeSymbol(literalTable_, kLiteralRootBits, value);
       if (entry & kLiteral) {
         put(static_cast<uint8_t>(value));
         continue;
@@ -294,10 +303,10 @@ class Inflater {
         blockEnded();
         return;
       }
-      if (entry & kInvalid) d_.fail(dataError);
+      if (entry & kInvalid) failBlock(dataError);
       const unsigned length = value;
       unsigned distance;
-      if (decodeSymbol(distanceTable_, distanceRoot_, distance) & kInvalid) d_.fail(dataError);
+      if (decodeSymbol(distanceTable_, kDistanceRootBits, distance) & kInvalid) failBlock(dataError);
       copyMatch(length, distance, dataError);
     }
   }
@@ -355,8 +364,6 @@ class Inflater {
     if (fastOutEnd_ == nullptr) return false;
     const uint32_t* const literals = literalTable_;
     const uint32_t* const distances = distanceTable_;
-    const uint64_t literalMask = (uint64_t{1} << literalRoot_) - 1;
-    const uint64_t distanceMask = (uint64_t{1} << distanceRoot_) - 1;
     const uint8_t* const inLast = inEnd_ - sizeof(uint64_t);  // the last place a whole word can be read
     uint8_t* const outLast = fastOutEnd_;
     const uint8_t* const history = historyStart_;
@@ -382,7 +389,7 @@ class Inflater {
     };
     if (inEnd_ - in_ < static_cast<ptrdiff_t>(sizeof(uint64_t)) || out > outLast) return false;
     refill();
-    uint32_t entry = literals[bits & literalMask];
+    uint32_t entry = literals[bits & kLiteralMask];
     for (;;) {
       if (entry & kLiteral) {
         // Literals come in runs: take more while the buffer surely holds a root-level code (the longest
@@ -390,13 +397,13 @@ class Inflater {
         do {
           consume(entry);
           *out++ = static_cast<uint8_t>(entryValue(entry));
-          entry = literals[bits & literalMask];
+          entry = literals[bits & kLiteralMask];
         } while (bitsLeft() >= kLiteralRootBits && (entry & kLiteral));
         if (in > inLast || out > outLast) break;
         // A run that stopped at a code other than a literal has looked that code up in full already.
         const bool looked = bitsLeft() >= kLiteralRootBits;
         refill();
-        if (!looked) entry = literals[bits & literalMask];
+        if (!looked) entry = literals[bits & kLiteralMask];
         continue;
       }
       // Anything but a length behind one test: the subtable, the end of the block or an invalid code.
@@ -409,12 +416,12 @@ class Inflater {
             *out++ = static_cast<uint8_t>(entryValue(entry));
             if (in > inLast || out > outLast) break;
             refill();
-            entry = literals[bits & literalMask];
+            entry = literals[bits & kLiteralMask];
             continue;
           }
         }
         if (entry & (kEndOfBlock | kInvalid)) {
-          if (entry & kInvalid) d_.fail(dataError);
+          if (entry & kInvalid) failBlock(dataError, out);
           consume(entry);
           ended = true;
           break;
@@ -423,24 +430,24 @@ class Inflater {
       // The code and its extra bits leave the buffer in one shift.
       const unsigned length = symbolValue(entry, bits);
       consume(entry);
-      entry = distances[bits & distanceMask];
+      entry = distances[bits & kDistanceMask];
       if (entry & (kSubtable | kInvalid)) [[unlikely]] {
         if (entry & kSubtable) {
           consume(entry);
           entry = distances[entryValue(entry) + lowBits(bits, entrySubtableBits(entry))];
         }
-        if (entry & kInvalid) d_.fail(dataError);
+        if (entry & kInvalid) failBlock(dataError, out);
       }
       const size_t distance = symbolValue(entry, bits);
       consume(entry);
       if (distance > static_cast<size_t>(out - history)) [[unlikely]]
-        d_.fail(dataError);
+        failBlock(dataError, out);
       if (in > inLast) {
         out = copyBlocks(out, distance, length);
         break;
       }
       refill();
-      entry = literals[bits & literalMask];
+      entry = literals[bits & kLiteralMask];
       out = copyBlocks(out, distance, length);
       if (out > outLast) break;
     }
@@ -459,15 +466,13 @@ class Inflater {
   unsigned pastEndBytes_ = 0;  // zero bytes added to the bit buffer after the end of the data
   const uint8_t* in_;
   const uint8_t* inEnd_;
-  uint8_t* const windowStart_;
+  uint8_t* const windowStart_;  // the span inflate decodes into
   uint8_t* const windowEnd_;
   uint8_t* out_;
   const uint8_t* historyStart_;  // the oldest byte a back-reference may reach
   uint8_t* boundEnd_ = nullptr;  // where the output reaches the declared size
   uint8_t* fastOutEnd_ = nullptr;
   bool fixedTablesLoaded_ = false;
-  unsigned literalRoot_ = 0;
-  unsigned distanceRoot_ = 0;
   uint32_t literalTable_[kLiteralTableSize];
   uint32_t distanceTable_[kDistanceTableSize];
 };

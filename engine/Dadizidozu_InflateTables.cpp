@@ -77,8 +77,8 @@ CodeSet buildTable(const uint8_t* lengths, unsigned count, const Alphabet& alpha
     maxLength = len;
   }
   if (maxLength == 0) {
-    rootBits = 1;
-    table[0] = table[1] = kInvalid;
+    if ((1u << rootBits) > capacity) return CodeSet::kTooLarge;
+    std::fill(table, table + (1u << rootBits), kInvalid);
     return CodeSet::kEmpty;
   }
 
@@ -107,7 +107,7 @@ CodeSet buildTable(const uint8_t* lengths, unsigned count, const Alphabet& alpha
   }
   forEachSymbol([&](unsigned part, unsigned s) { sorted[partOffset[part][lengths[s]]++] = static_cast<uint16_t>(s); });
 
-  const unsigned root = std::clamp(rootBits, minLength, maxLength);
+  const unsigned root = std::max(rootBits, minLength);
   const unsigned rootSize = 1u << root;
   if (rootSize > capacity) return CodeSet::kTooLarge;
   // The root grows with the codes, shortest first: while it is as wide as the codes placed so far, each

@@ -37,8 +37,9 @@ inline unsigned symbolValue(uint32_t entry, uint64_t bits) {
 //   literal/length codes: 288 symbols, root 10 bits: 1334 entries;
 //   distance codes: 32 symbols, root 8 bits: 402 entries;
 //   code-length codes: 19 symbols of at most 7 bits, root 7 bits: 128 entries, no subtables.
-// A complete code of 288 or 32 symbols has a code of at most 8 or 5 bits, so the root never widens
-// beyond these (it narrows to the longest code when that is shorter).
+// The root keeps its width when every code is shorter (short codes repeat in it), so the decoder masks
+// by a constant. It widens only for a code set whose shortest code is longer than the root, which only an
+// incomplete set can have: a complete code of 288 or 32 symbols has a code of at most 8 or 5 bits.
 constexpr unsigned kLiteralRootBits = 10;
 constexpr unsigned kDistanceRootBits = 8;
 constexpr unsigned kCodeLengthRootBits = 7;

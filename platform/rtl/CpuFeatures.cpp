@@ -41,9 +41,12 @@ bool CpuHasX86_64V3() {
   return All(Ask(0x80000001).ecx, bit_LZCNT);
 }
 
+bool CpuHasWideClmul() { return CpuHasClmul() && CpuHasX86_64V3() && All(Ask(7).ecx, bit_VPCLMULQDQ); }
+
 #else
 
 bool CpuHasClmul() { return false; }
+bool CpuHasWideClmul() { return false; }
 bool CpuHasX86_64V3() { return false; }
 
 #endif

@@ -8,6 +8,9 @@ namespace zud::rtl {
 // Carry-less multiplication (PCLMULQDQ).
 bool CpuHasClmul();
 
+// Carry-less multiplication of 256-bit registers (VPCLMULQDQ) on top of the x86-64-v3 level.
+bool CpuHasWideClmul();
+
 // The x86-64-v3 level: AVX2, BMI1, BMI2, FMA, F16C, LZCNT and MOVBE, with the system saving the AVX
 // registers.
 bool CpuHasX86_64V3();

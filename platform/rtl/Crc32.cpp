@@ -73,12 +73,15 @@ uint32_t updateTable(uint32_t reg, const unsigned char* p, std::size_t size) {
 
 }  // namespace crc32_paths
 
-// Below this size the folding set-up costs more than it saves.
+// Below these sizes the folding set-up costs more than it saves.
 constexpr std::size_t kClmulMinimum = 64;
+constexpr std::size_t kWideClmulMinimum = 256;
 
 uint32_t crc32Update(uint32_t reg, const void* data, std::size_t size) {
   static const bool useClmul = CpuHasClmul();
+  static const bool useWideClmul = CpuHasWideClmul();
   auto p = static_cast<const unsigned char*>(data);
+  if (useWideClmul && size >= kWideClmulMinimum) return crc32_paths::updateWideClmul(reg, p, size);
   if (useClmul && size >= kClmulMinimum) return crc32_paths::updateClmul(reg, p, size);
   return crc32_paths::updateTable(reg, p, size);
 }

@@ -410,6 +410,41 @@ std::vector<Case> cases() {
                      {32768}});
   }
   {
+    // The same two windows on: both had filled, so both are out.
+    std::vector<uint8_t> expected = pattern(30000);
+    expected.resize(65536, expected.back());
+    table.push_back({"failure after two window writes inside the failing block",
+                     [] {
+                       BitWriter w;
+                       storedBlock(w, false, pattern(30000));
+                       blockHeader(w, true, 1);
+                       for (int i = 0; i < 140; ++i) fixedMatch(w, 258, 1);
+                       fixedSymbol(w, 286);
+                       return w.bytes();
+                     },
+                     80000,
+                     Err_msgs::BadBlock,
+                     expected,
+                     {32768, 32768}});
+  }
+  {
+    // A completed block that filled one window: only what followed that window is dropped.
+    std::vector<uint8_t> expected = pattern(40000);
+    expected.resize(32768);
+    table.push_back({"stored NLEN not the complement after a full window",
+                     [] {
+                       BitWriter w;
+                       storedBlock(w, false, pattern(40000));
+                       blockHeader(w, true, 0);
+                       w.alignToByte().bits(1, 16).bits(0, 16).byte('z');
+                       return w.bytes();
+                     },
+                     50000,
+                     Err_msgs::BadBlock,
+                     expected,
+                     {32768}});
+  }
+  {
     // The declared size ends just behind the first window, where a match that crosses the window's end
     // may run on before the window is written: it may not run past the declared size.
     std::vector<uint8_t> expected = pattern(30000);

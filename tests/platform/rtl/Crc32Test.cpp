@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <numeric>
 #include <vector>
 
@@ -34,21 +35,34 @@ TEST(Crc32, SlicedPathAgreesWithByteTableForEveryLengthAndSplit) {
   }
 }
 
-// The folding path must give the table's register for every length (short ones fall back, the rest
-// cross the 64-byte lane and 16-byte block boundaries), every alignment and any starting register.
+// The folding paths must give the table's register for every length (short ones fall back, the rest
+// cross the lane and 16-byte block boundaries), every alignment and any starting register.
 TEST(Crc32, CarrylessFoldingAgreesWithTableOnLengthsAndAlignments) {
-  if (!CpuHasClmul()) GTEST_SKIP() << "no carry-less multiply on this processor";
+  struct Path {
+    const char* name;
+    bool available;
+    uint32_t (*update)(uint32_t, const unsigned char*, std::size_t);
+  };
+  const Path paths[] = {{"128-bit", CpuHasClmul(), crc32_paths::updateClmul},
+                        {"256-bit", CpuHasWideClmul(), crc32_paths::updateWideClmul}};
   std::vector<unsigned char> data(4096 + 64);
   uint32_t x = 1;
   for (auto& b : data) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 23);
-  for (std::size_t offset = 0; offset < 16; ++offset)
-    for (std::size_t len = 0; len <= 700; ++len)
-      for (uint32_t start : {0xFFFFFFFFu, 0u, 0x9E3779B9u})
-        ASSERT_EQ(crc32_paths::updateClmul(start, data.data() + offset, len),
-                  crc32_paths::updateTable(start, data.data() + offset, len))
-            << "offset " << offset << " length " << len << " start " << start;
-  EXPECT_EQ(crc32_paths::updateClmul(0xFFFFFFFFu, data.data() + 3, 4096),
-            crc32_paths::updateTable(0xFFFFFFFFu, data.data() + 3, 4096));
+  for (const Path& path : paths) {
+    if (!path.available) {
+      std::printf("skipping the %s folding: this processor lacks it\n", path.name);
+      continue;
+    }
+    for (std::size_t offset = 0; offset < 16; ++offset)
+      for (std::size_t len = 0; len <= 700; ++len)
+        for (uint32_t start : {0xFFFFFFFFu, 0u, 0x9E3779B9u})
+          ASSERT_EQ(path.update(start, data.data() + offset, len),
+                    crc32_paths::updateTable(start, data.data() + offset, len))
+              << path.name << " offset " << offset << " length " << len << " start " << start;
+    EXPECT_EQ(path.update(0xFFFFFFFFu, data.data() + 3, 4096),
+              crc32_paths::updateTable(0xFFFFFFFFu, data.data() + 3, 4096))
+        << path.name;
+  }
 }
 
 }  // namespace
