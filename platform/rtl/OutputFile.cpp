@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -80,6 +82,16 @@ bool UnnamedFilesTakeNames(int directoryFd) {
 }  // namespace
 
 Directory::~Directory() { ::close(fd_); }
+
+bool Directory::closeCanFail() const {
+  if (closeCanFail_ < 0) {
+    struct statfs fs {};
+    const bool known = ::fstatfs(fd_, &fs) == 0 && (fs.f_type == EXT4_SUPER_MAGIC || fs.f_type == TMPFS_MAGIC ||
+                                                    fs.f_type == BTRFS_SUPER_MAGIC || fs.f_type == XFS_SUPER_MAGIC);
+    closeCanFail_ = known ? 0 : 1;
+  }
+  return closeCanFail_ != 0;
+}
 
 OutputFile::OutputFile(std::shared_ptr<Directory> directory, std::string name, int fd, bool sizeLimited)
     : directory_(std::move(directory)), name_(std::move(name)), fd_(fd), sizeLimited_(sizeLimited) {}
@@ -165,8 +177,10 @@ int OutputFile::finish(std::optional<std::time_t> modified, bool readOnly) {
   if (result == 0 && readOnly && (::fstat(fd_, &st) != 0 || ::fchmod(fd_, st.st_mode & 0555) != 0))
     result = errno;
   // An unnamed file must stay open until it has its name; the close of a second descriptor reports
-  // what its own close would.
-  const int closed = temporary_.empty() ? ::close(::dup(fd_)) : ::close(std::exchange(fd_, -1));
+  // what its own close would, where a close can report anything.
+  int closed = 0;
+  if (!temporary_.empty()) closed = ::close(std::exchange(fd_, -1));
+  else if (directory_->closeCanFail()) closed = ::close(::dup(fd_));
   if (closed != 0 && result == 0) result = errno;
   return result;
 }

@@ -24,9 +24,14 @@ class Directory {
   Directory(const Directory&) = delete;
   Directory& operator=(const Directory&) = delete;
   int fd() const { return fd_; }
+  // Whether the close of a file in this directory can report an error: only where the file system has
+  // a flush step of its own (network and user-space file systems). ext4, tmpfs, btrfs and XFS have none,
+  // so their close always succeeds. Asked of the system once.
+  bool closeCanFail() const;
 
  private:
   int fd_;
+  mutable signed char closeCanFail_ = -1;  // unknown until asked
 };
 
 class OutputFile {
