@@ -51,8 +51,8 @@ class EntryDecoder {
  public:
   static constexpr int32_t kBufferSize = 32768;
   // Room behind the window: inflate's fast loop may finish a longest match (258 bytes) there before the
-  // window is written, and its block copies run up to 16 bytes past the end of a match.
-  static constexpr int32_t kWindowSlack = 258 + 16;
+  // window is written, and its block copies run up to 29 bytes past the end of a match.
+  static constexpr int32_t kWindowSlack = 258 + 32;
   // Inflate decodes four windows ahead before it writes them (one by one), so that its fast loop stops
   // and its history moves once per 128 KiB rather than once per window.
   static constexpr int32_t kInflateSpan = 4 * kBufferSize;

@@ -25,6 +25,9 @@ using namespace inflate_tables;
 namespace {
 
 constexpr unsigned kMaxMatch = 258;
+// Room for the literals the fast loop writes between two checks of the output: a run goes on while the
+// bit buffer holds a root-level code, so 63 bits of one-bit codes give at most 54.
+constexpr unsigned kLiteralRunRoom = 64;
 constexpr uint64_t kLiteralMask = (uint64_t{1} << kLiteralRootBits) - 1;
 constexpr uint64_t kDistanceMask = (uint64_t{1} << kDistanceRootBits) - 1;
 
@@ -146,10 +149,11 @@ class Inflater {
   void updateOutputLimits() {
     const uint64_t allowed = d_.entry_.uncompressedSize - d_.bytesWritten_;
     boundEnd_ = windowStart_ + std::min<uint64_t>(allowed, EntryDecoder::kInflateSpan);
-    // A code starts in the fast loop while its longest match ends within the declared size, and before
-    // the window's end (the match may run into the slack).
+    // A match of the fast loop ends within the declared size and the slack behind the span; a code starts
+    // there before the span's end while a run of literals still fits before the declared size.
     const uint64_t room = std::min<uint64_t>(allowed, EntryDecoder::kInflateSpan + kMaxMatch);
-    fastOutEnd_ = room >= kMaxMatch ? windowStart_ + (room - kMaxMatch) : nullptr;
+    fastMatchEnd_ = windowStart_ + room;
+    fastOutEnd_ = room >= kLiteralRunRoom ? std::min(windowEnd_, windowStart_ + (room - kLiteralRunRoom)) : nullptr;
   }
 
   // The span is full: write it, and move what the fast loop wrote past it to its start. What the block
@@ -366,12 +370,15 @@ class Inflater {
     const uint32_t* const distances = distanceTable_;
     const uint8_t* const inLast = inEnd_ - sizeof(uint64_t);  // the last place a whole word can be read
     uint8_t* const outLast = fastOutEnd_;
+    const uint8_t* const matchEnd = fastMatchEnd_;
     const uint8_t* const history = historyStart_;
     uint64_t bits = lowBits(bitBuffer_, bitCount_);
     uint32_t count = bitCount_;
     const uint8_t* in = in_;
     uint8_t* out = out_;
     bool ended = false;
+    unsigned lastLength = 0;  // a match left to the slow path
+    size_t lastDistance = 0;
 
     // An entry leaves the buffer by its own word: its low byte is its bit count (at most 28), the shift
     // masks the rest away (x86 masks by itself), and only the low byte of `count` counts, so taking the
@@ -442,6 +449,12 @@ class Inflater {
       consume(entry);
       if (distance > static_cast<size_t>(out - history)) [[unlikely]]
         failBlock(dataError, out);
+      if (length > static_cast<size_t>(matchEnd - out)) [[unlikely]] {
+        // It runs past the declared size: the slow path copies what fits and fails there.
+        lastLength = length;
+        lastDistance = distance;
+        break;
+      }
       if (in > inLast) {
         out = copyBlocks(out, distance, length);
         break;
@@ -456,6 +469,7 @@ class Inflater {
     in_ = in;
     out_ = out;
     if (out_ >= windowEnd_) windowFull();
+    if (lastLength != 0) copyMatch(lastLength, static_cast<unsigned>(lastDistance), dataError);
     if (ended) blockEnded();
     return ended;
   }
@@ -471,7 +485,8 @@ class Inflater {
   uint8_t* out_;
   const uint8_t* historyStart_;  // the oldest byte a back-reference may reach
   uint8_t* boundEnd_ = nullptr;  // where the output reaches the declared size
-  uint8_t* fastOutEnd_ = nullptr;
+  uint8_t* fastOutEnd_ = nullptr;    // where the fast loop stops starting codes
+  const uint8_t* fastMatchEnd_ = nullptr;  // where its matches must end
   bool fixedTablesLoaded_ = false;
   uint32_t literalTable_[kLiteralTableSize];
   uint32_t distanceTable_[kDistanceTableSize];

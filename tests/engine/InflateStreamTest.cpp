@@ -445,8 +445,7 @@ std::vector<Case> cases() {
                      {32768}});
   }
   {
-    // The declared size ends just behind the first window, where a match that crosses the window's end
-    // may run on before the window is written: it may not run past the declared size.
+    // The declared size ends just behind the first window: a match may not run past it.
     std::vector<uint8_t> expected = pattern(30000);
     expected.resize(32768, expected.back());
     table.push_back({"match past a declared size just behind the window",
@@ -462,6 +461,29 @@ std::vector<Case> cases() {
                      Err_msgs::BadBlock,
                      expected,
                      {32768}});
+  }
+  {
+    // The declared size ends just behind the fourth window, where a match that crosses the window's end
+    // may run on before the windows are written: it may not run past the declared size either.
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 3; ++i) {
+      const std::vector<uint8_t> block = pattern(43000);
+      expected.insert(expected.end(), block.begin(), block.end());
+    }
+    expected.resize(4 * 32768, expected.back());
+    table.push_back({"match past a declared size just behind the fourth window",
+                     [] {
+                       BitWriter w;
+                       for (int i = 0; i < 3; ++i) storedBlock(w, false, pattern(43000));
+                       blockHeader(w, true, 1);
+                       for (int i = 0; i < 30; ++i) fixedMatch(w, 258, 1);
+                       fixedSymbol(w, 256);
+                       return w.bytes();
+                     },
+                     4 * 32768 + 32,
+                     Err_msgs::BadBlock,
+                     expected,
+                     {32768, 32768, 32768, 32768}});
   }
   table.push_back({"valid 18-byte stream whose last distance code is short",
                    [] { return fromHex("15e6810dc0300cc330dccaff9f904d39dd4c"); },
