@@ -3,8 +3,8 @@
 // Bits are kept in a 64-bit buffer, the first bit of the stream lowest. Huffman look-ups may see zero bits
 // past the end of the entry's data; the end of the data is an error only when bits past it are consumed,
 // which is checked after every code outside the fast loop. The fast loop runs while the input buffer holds
-// a whole word and the window, or the slack behind it, has room for the longest match, so it needs no such
-// checks.
+// a whole word and the span has room for a run of literals, so it needs no such checks; a match that would
+// pass the declared size goes to the slow path.
 //
 // Inflate decodes into a span of four windows, written window by window when the span is full and at the
 // end of the entry; what the fast loop wrote into the slack then moves to the span's start. The span's
@@ -485,7 +485,7 @@ class Inflater {
   uint8_t* out_;
   const uint8_t* historyStart_;  // the oldest byte a back-reference may reach
   uint8_t* boundEnd_ = nullptr;  // where the output reaches the declared size
-  uint8_t* fastOutEnd_ = nullptr;    // where the fast loop stops starting codes
+  uint8_t* fastOutEnd_ = nullptr;          // where the fast loop stops starting codes
   const uint8_t* fastMatchEnd_ = nullptr;  // where its matches must end
   bool fixedTablesLoaded_ = false;
   uint32_t literalTable_[kLiteralTableSize];

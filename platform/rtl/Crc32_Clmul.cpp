@@ -90,8 +90,8 @@ ZUD_WIDE_TARGET uint32_t updateWideClmul(uint32_t reg, const unsigned char* p, s
   if (size < 128) return updateClmul(reg, p, size);
   const __m256i by1024 = _mm256_broadcastsi128_si256(pairOf(kFold1024));
 
-  // Each 256-bit lane holds two 128-bit ones, 32 bytes apart from the next lane's, so every 128-bit lane
-  // moves 1024 bits per step.
+  // Each register holds two neighbouring 16-byte blocks and the four cover 128 bytes, so every 128-bit
+  // lane moves 1024 bits per step.
   __m256i x0 = _mm256_xor_si256(load256(p), _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(reg))));
   __m256i x1 = load256(p + 32), x2 = load256(p + 64), x3 = load256(p + 96);
   p += 128;
@@ -137,6 +137,8 @@ __attribute__((target("pclmul,sse2"))) uint32_t updateClmul(uint32_t reg, const 
   }
   return finish(fold(fold(fold(x0, by128, x1), by128, x2), by128, x3), p, size);
 }
+
+#undef ZUD_WIDE_TARGET
 
 }  // namespace zud::rtl::crc32_paths
 
