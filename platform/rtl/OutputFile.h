@@ -26,7 +26,7 @@ class Directory {
   int fd() const { return fd_; }
   // Whether the close of a file in this directory can report an error: only where the file system has
   // a flush step of its own (network and user-space file systems). ext4, tmpfs, btrfs and XFS have none,
-  // so their close always succeeds. Asked of the system once.
+  // so their close has nothing to report. Asked of the system once.
   bool closeCanFail() const;
 
  private:
