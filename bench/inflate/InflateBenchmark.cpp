@@ -1,7 +1,9 @@
 // Inflate throughput: our decoder through its window and CRC-32 against zlib inflating the same raw
 // streams in 32 KiB chunks with crc32, and libdeflate inflating each entry whole into a buffer with its
 // own CRC-32. The corpus (text from /usr/share, binaries from /usr/bin, about
-// 60 MB) is read at start and cut into 1 MiB entries, compressed at levels 1, 6 and 9.
+// 60 MB) is read at start and cut into entries of 1 MiB, compressed at levels 1, 6 and 9, and of 8 KiB
+// at level 6, where each entry's block headers and tables weigh as they do in a tree of small files.
+// The benchmarks' arguments are the level and the entry size in KiB.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -18,7 +20,6 @@
 namespace {
 
 constexpr std::size_t kHalfCorpus = 30u << 20;
-constexpr std::size_t kEntrySize = 1u << 20;
 
 void gather(const std::filesystem::path& root, bool wantText, std::size_t limit, std::vector<uint8_t>& out) {
   const std::size_t goal = out.size() + limit;
@@ -43,18 +44,20 @@ struct Entry {
   uint32_t crc;
 };
 
-const std::vector<Entry>& corpus(int level) {
-  static std::map<int, std::vector<Entry>> byLevel;
+const std::vector<Entry>& corpus(const benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const std::size_t entrySize = static_cast<std::size_t>(state.range(1)) << 10;
+  static std::map<std::pair<int, std::size_t>, std::vector<Entry>> byKind;
   static std::vector<uint8_t> plain;
   if (plain.empty()) {
     gather("/usr/share", true, kHalfCorpus, plain);
     gather("/usr/bin", false, kHalfCorpus, plain);
     gather("/usr/lib", false, 2 * kHalfCorpus - std::min(plain.size(), 2 * kHalfCorpus), plain);
   }
-  auto& entries = byLevel[level];
+  auto& entries = byKind[{level, entrySize}];
   if (entries.empty()) {
-    for (std::size_t at = 0; at < plain.size(); at += kEntrySize) {
-      const std::size_t size = std::min(kEntrySize, plain.size() - at);
+    for (std::size_t at = 0; at < plain.size(); at += entrySize) {
+      const std::size_t size = std::min(entrySize, plain.size() - at);
       entries.push_back({zud::test::rawDeflate(plain.data() + at, size, level), size,
                          static_cast<uint32_t>(crc32(0, plain.data() + at, static_cast<uInt>(size)))});
     }
@@ -63,7 +66,7 @@ const std::vector<Entry>& corpus(int level) {
 }
 
 void ours(benchmark::State& state) {
-  const auto& entries = corpus(static_cast<int>(state.range(0)));
+  const auto& entries = corpus(state);
   std::size_t total = 0;
   for (auto _ : state) {
     for (const Entry& e : entries) {
@@ -78,7 +81,7 @@ void ours(benchmark::State& state) {
 }
 
 void zlib(benchmark::State& state) {
-  const auto& entries = corpus(static_cast<int>(state.range(0)));
+  const auto& entries = corpus(state);
   std::vector<uint8_t> window(32768);
   std::size_t total = 0;
   for (auto _ : state) {
@@ -104,9 +107,9 @@ void zlib(benchmark::State& state) {
 }
 
 void libdeflate(benchmark::State& state) {
-  const auto& entries = corpus(static_cast<int>(state.range(0)));
+  const auto& entries = corpus(state);
   libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-  std::vector<uint8_t> output(kEntrySize);
+  std::vector<uint8_t> output(static_cast<std::size_t>(state.range(1)) << 10);
   std::size_t total = 0;
   for (auto _ : state) {
     for (const Entry& e : entries) {
@@ -122,8 +125,12 @@ void libdeflate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(total));
 }
 
-BENCHMARK(ours)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(zlib)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(libdeflate)->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
+void entryKinds(benchmark::internal::Benchmark* b) {
+  b->Args({1, 1024})->Args({6, 1024})->Args({9, 1024})->Args({6, 8})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(ours)->Apply(entryKinds);
+BENCHMARK(zlib)->Apply(entryKinds);
+BENCHMARK(libdeflate)->Apply(entryKinds);
 
 }  // namespace

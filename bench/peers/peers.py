@@ -231,10 +231,11 @@ def inflate_benchmark(build, rounds):
         fields = line.split(",")
         if len(fields) > 5 and fields[0].strip('"').endswith("_median"):
             name = fields[0].strip('"')[:-len("_median")]
-            kind, level = name.split("/")
-            medians.setdefault(level, {})[kind] = float(fields[5]) / 1e6  # bytes_per_second
-    for level, by in sorted(medians.items()):
-        line = "inflate level %s: " % level + "  ".join("%s %.0f MB/s" % kv for kv in sorted(by.items()))
+            kind, level, kib = name.split("/")
+            medians.setdefault((int(kib), int(level)), {})[kind] = float(fields[5]) / 1e6  # bytes_per_second
+    for (kib, level), by in sorted(medians.items(), reverse=True):
+        line = "inflate level %d, %d KiB entries: " % (level, kib)
+        line += "  ".join("%s %.0f MB/s" % kv for kv in sorted(by.items()))
         if "ours" in by:
             line += "  | ours/libdeflate %.2fx  ours/zlib %.2fx" % (by["ours"] / by.get("libdeflate", float("nan")),
                                                                   by["ours"] / by.get("zlib", float("nan")))
