@@ -233,7 +233,7 @@ def inflate_benchmark(build, rounds):
             name = fields[0].strip('"')[:-len("_median")]
             kind, level, kib = name.split("/")
             medians.setdefault((int(kib), int(level)), {})[kind] = float(fields[5]) / 1e6  # bytes_per_second
-    for (kib, level), by in sorted(medians.items(), reverse=True):
+    for (kib, level), by in sorted(medians.items(), key=lambda item: (-item[0][0], item[0][1])):
         line = "inflate level %d, %d KiB entries: " % (level, kib)
         line += "  ".join("%s %.0f MB/s" % kv for kv in sorted(by.items()))
         if "ours" in by:
