@@ -192,8 +192,7 @@ class Inflater {
     need(16);
     if (bitCount_ < 8 * pastEndBytes_ + 16) endOfData();
     if (lowBits(bitBuffer_, 16) != (~length & 0xFFFF)) {
-      // The output since the last window's end is dropped.
-      d_.windowPos_ = d_.windowPos_ / EntryDecoder::kBufferSize * EntryDecoder::kBufferSize;
+      d_.windowPos_ = 0;  // the window's pending output is dropped; the windows already full stay
       failBlock(Err_msgs::BadBlock);
     }
     drop(16);

@@ -206,10 +206,19 @@ int SplitFilePath(std::string_view path, std::string_view& dir, std::string_view
   return IsRefusedName(name) ? EINVAL : 0;
 }
 
-// What fstatat found, as lookUp tells it.
-OutputTree::Occupant OccupantOf(mode_t mode) {
-  if (S_ISLNK(mode)) return OutputTree::Occupant::kLink;
-  return S_ISDIR(mode) ? OutputTree::Occupant::kDirectory : OutputTree::Occupant::kOther;
+// What stands under `name` in the directory `directoryFd`, a link not followed: 0 with `found` set
+// (kNothing where nothing does), or the system's error number.
+int OccupantAt(int directoryFd, const char* name, OutputTree::Occupant& found) {
+  struct stat st {};
+  if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return errno;
+    found = OutputTree::Occupant::kNothing;
+  } else if (S_ISLNK(st.st_mode)) {
+    found = OutputTree::Occupant::kLink;
+  } else {
+    found = S_ISDIR(st.st_mode) ? OutputTree::Occupant::kDirectory : OutputTree::Occupant::kOther;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -225,9 +234,8 @@ int OutputTree::makeDirectory(std::string_view relativePath) {
   use(node, leaf);
   if (::mkdirat(parent->fd(), leaf.c_str(), 0777) == 0) return 0;
   const int r = errno;
-  struct stat st {};
-  if (r == EEXIST && ::fstatat(parent->fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-    return 0;
+  Occupant found = Occupant::kNothing;
+  if (r == EEXIST && OccupantAt(parent->fd(), leaf.c_str(), found) == 0 && found == Occupant::kDirectory) return 0;
   return r;
 }
 
@@ -242,14 +250,8 @@ int OutputTree::lookUp(std::string_view relativePath, Occupant& found) {
     found = Occupant::kNothing;
   } else if (use(node, name)) {
     found = Occupant::kNothing;
-  } else {
-    struct stat st {};
-    if (::fstatat(parent->fd(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      found = OccupantOf(st.st_mode);
-    else if (errno == ENOENT)
-      found = Occupant::kNothing;
-    else
-      return errno;
+  } else if (int r = OccupantAt(parent->fd(), std::string(name).c_str(), found)) {
+    return r;
   }
   lookedUp_.assign(relativePath);
   lookedUpOccupant_ = found;
@@ -268,10 +270,8 @@ int OutputTree::createFile(std::string_view relativePath, std::unique_ptr<Output
   std::string leaf(name);
   if (!lookedUp && use(node, leaf)) lookedUp = Occupant::kNothing;
   // A directory under the final name would only show when the file is put there, after all the work.
-  if (!lookedUp) {
-    struct stat st {};
-    if (::fstatat(parent->fd(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) lookedUp = OccupantOf(st.st_mode);
-  }
+  Occupant found = Occupant::kNothing;
+  if (!lookedUp && OccupantAt(parent->fd(), leaf.c_str(), found) == 0) lookedUp = found;
   if (lookedUp == Occupant::kDirectory) return EISDIR;
   return OutputFile::create(std::move(parent), std::move(leaf), sizeLimited_, out);
 }

@@ -15,12 +15,6 @@ namespace {
 
 using namespace inflate_tables;
 
-// The largest table a complete code of at most `symbols` lengths of at most `maxBits` bits needs under
-// a root of `rootBits`. In canonical order the short codes fill the first root entries and the long
-// codes fill the others one after another, each entry exactly; an entry whose longest code has M bits
-// gets a subtable of 2^(M - root). Filling an entry costs the fewest codes when every code but the
-// longest is as short as the order allows, so the count walks the entries, choosing each one's longest
-// code, under the symbol limit. lengths() gives a code that needs that much.
 // A random set of code lengths for `count` symbols: a complete code of at most `maxBits` bits and at
 // least three codes (an incomplete one when `drop` leaves out its last code), on randomly chosen symbols.
 std::vector<uint8_t> randomLengths(std::mt19937& random, unsigned count, unsigned maxBits, bool drop) {
@@ -106,6 +100,12 @@ TEST(InflateTables, EveryCodeLeadsToItsSymbol) {
     }
 }
 
+// The largest table a complete code of at most `symbols` lengths of at most `maxBits` bits needs under
+// a root of `rootBits`. In canonical order the short codes fill the first root entries and the long
+// codes fill the others one after another, each entry exactly; an entry whose longest code has M bits
+// gets a subtable of 2^(M - root). Filling an entry costs the fewest codes when every code but the
+// longest is as short as the order allows, so the count walks the entries, choosing each one's longest
+// code, under the symbol limit. lengths() gives a code that needs that much.
 class TableRoom {
  public:
   TableRoom(unsigned symbols, unsigned rootBits, unsigned maxBits)

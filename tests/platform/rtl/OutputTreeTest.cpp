@@ -179,8 +179,6 @@ TEST(OutputFile, AFileSizeLimitGivesAWriteError) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Every level of a deep path is made and walked through relative descriptors: the path is never
-// handed to the system whole, and the cache keeps only a few of the levels open.
 // In a directory the run made itself, a name the run has not used yet is free without a look-up; what
 // the run has put there is still seen, and so is what others put in a directory that was there before.
 TEST(OutputTree, SeesWhatStandsInDirectoriesItMadeAndInOthers) {
@@ -218,6 +216,8 @@ TEST(OutputTree, SeesWhatStandsInDirectoriesItMadeAndInOthers) {
   EXPECT_EQ(occupant("old/g.txt"), Occupant::kNothing);
 }
 
+// Every level of a deep path is made and walked through relative descriptors: the path is never
+// handed to the system whole, and the cache keeps only a few of the levels open.
 TEST(OutputTree, WalksPathsOfAnyDepth) {
   test::TempDir dir;
   std::string path;
